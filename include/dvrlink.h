@@ -1,0 +1,16 @@
+/*
+ * dvrlink: a client library for video recorders and IP cameras.
+ *
+ * Call NET_SDK_Init once, log in to each device with NET_SDK_Login, use the login handle with the other
+ * functions, and end with NET_SDK_Cleanup. Every function may be called from any number of threads unless
+ * its comment says otherwise. Texts are in the system's multibyte code page; the library converts them to
+ * and from the devices' UTF-8.
+ */
+#ifndef DVRLINK_H
+#define DVRLINK_H
+
+#include "dvrlink/base.h"
+#include "dvrlink/errors.h"
+#include "dvrlink/records.h"
+
+#endif

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dvrlink::platform {
+
+/// Converts single characters to and from a multibyte code page. One thread uses an object at a time.
+class CodePage {
+public:
+    enum class Kind { Utf8, SingleByte, DoubleByte };
+
+    /// The code page of the host's texts at this moment; never null.
+    static std::unique_ptr<CodePage> OfSystem();
+    virtual ~CodePage() = default;
+
+    virtual Kind GetKind() const = 0;
+    /// The bytes of one character; empty when the code page lacks it.
+    virtual std::string Encode(char32_t character) = 0;
+    /// The first character that the bytes spell, if they spell one.
+    virtual std::optional<char32_t> Decode(std::string_view bytes) = 0;
+};
+
+}  // namespace dvrlink::platform

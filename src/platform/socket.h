@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <utility>
+
+#include "platform/network.h"
+
+namespace dvrlink::platform {
+
+/// What one send or receive did.
+struct Transfer {
+    enum class Outcome { Done, WouldBlock, Failed };
+
+    Outcome outcome = Outcome::Failed;
+    size_t bytes = 0;  // 0 for a finished receive on a stream: the peer has closed
+    int error = 0;     // the system's code, for diagnostics
+};
+
+/// Owns one socket. It raises no signal and child processes do not inherit it. Closing must not overlap
+/// any other call.
+class Socket {
+public:
+    using Handle = intptr_t;
+
+    /// Both give a socket that is not open when the system refuses.
+    static Socket Stream(AddressFamily family);
+    static Socket Datagram();
+
+    Socket() = default;
+    Socket(Socket&& other) noexcept { *this = std::move(other); }
+    Socket& operator=(Socket&& other) noexcept;
+    ~Socket() { Close(); }
+
+    bool IsOpen() const { return handle_ != kNoHandle; }
+    Handle GetHandle() const { return handle_; }
+
+    /// A datagram socket that is bound to an interface's address receives that interface's broadcasts and
+    /// multicasts and sends out of it. Sockets on different interfaces may share a port.
+    bool Bind(const Endpoint& local);
+    std::optional<Endpoint> LocalEndpoint() const;
+    bool SetNonBlocking();
+    void SetBufferSizes(int receiveBytes, int sendBytes);
+    /// Sends small writes at once instead of gathering them.
+    void DisableSendDelay();
+    void EnableBroadcast();
+    void EnableAddressReuse();
+    /// Makes a bound socket a sending and receiving member of the group on the interface of `local`.
+    bool JoinGroup(const Endpoint& group, const Endpoint& local);
+
+    /// Blocks on a blocking socket. A non-blocking one only starts, and WaitConnected tells the result.
+    bool Connect(const Endpoint& remote);
+    bool WaitConnected(uint32_t milliseconds);
+    bool Listen(int backlog);
+    /// Not open when no client was waiting.
+    Socket Accept(Endpoint& peer);
+
+    /// True also when a receive would report the end of the stream or an error.
+    bool WaitReadable(uint32_t milliseconds);
+    Transfer Send(std::span<const uint8_t> bytes);
+    Transfer SendTo(std::span<const uint8_t> bytes, const Endpoint& remote);
+    Transfer Receive(std::span<uint8_t> buffer);
+
+    /// Ends both directions of a stream; a receive that is pending on a completion port then finishes.
+    void Shutdown();
+    void Close();
+
+private:
+    static constexpr Handle kNoHandle = -1;
+
+    explicit Socket(Handle handle) : handle_(handle) {}
+
+    Handle handle_ = kNoHandle;
+};
+
+}  // namespace dvrlink::platform
