@@ -11,6 +11,7 @@
 
 #include "dvrlink/base.h"
 #include "dvrlink/errors.h"
+#include "dvrlink/media.h"
 #include "dvrlink/records.h"
 
 #endif
