@@ -69,9 +69,11 @@ public:
 private:
     static constexpr Handle kNoHandle = -1;
 
-    explicit Socket(Handle handle) : handle_(handle) {}
+    Socket(Handle handle, bool datagram) : handle_(handle), datagram_(datagram) {}
 
     Handle handle_ = kNoHandle;
+    bool datagram_ = false;
+    std::optional<Endpoint> interfaceAddress_;  // what Bind was given, where the system binds otherwise
 };
 
 }  // namespace dvrlink::platform

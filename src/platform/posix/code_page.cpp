@@ -1,0 +1,99 @@
+#include "platform/code_page.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <utility>
+
+namespace dvrlink::platform {
+namespace {
+
+constexpr const char* kUtf8 = "UTF-8";
+constexpr const char* kUtf32 = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
+constexpr size_t kLongestCharacter = 4;
+
+/// One direction of iconv. It is opened at its first use, because most texts are plain ASCII.
+class Converter {
+public:
+    Converter(std::string from, std::string to) : from_(std::move(from)), to_(std::move(to)) {}
+
+    /// Converts as many whole characters as fit, and gives the number of bytes written.
+    size_t Convert(std::string_view input, std::span<char> output) {
+        if (!descriptor_ && !Open()) {
+            return 0;
+        }
+        char* in = const_cast<char*>(input.data());
+        size_t inLeft = input.size();
+        char* out = output.data();
+        size_t outLeft = output.size();
+        iconv(descriptor_.get(), &in, &inLeft, &out, &outLeft);
+        // Some code sets hold a character back in case a combining one follows.
+        iconv(descriptor_.get(), nullptr, nullptr, &out, &outLeft);
+        iconv(descriptor_.get(), nullptr, nullptr, nullptr, nullptr);
+        return output.size() - outLeft;
+    }
+
+private:
+    struct Closer {
+        void operator()(iconv_t descriptor) const { iconv_close(descriptor); }
+    };
+
+    bool Open() {
+        iconv_t descriptor = iconv_open(to_.c_str(), from_.c_str());
+        if (reinterpret_cast<intptr_t>(descriptor) == -1) {
+            return false;
+        }
+        descriptor_.reset(descriptor);
+        return true;
+    }
+
+    std::string from_;
+    std::string to_;
+    std::unique_ptr<void, Closer> descriptor_;
+};
+
+class IconvCodePage final : public CodePage {
+public:
+    IconvCodePage(const std::string& codeSet, Kind kind)
+        : kind_(kind), encoder_(kUtf32, codeSet), decoder_(codeSet, kUtf32) {}
+
+    Kind GetKind() const override { return kind_; }
+
+    std::string Encode(char32_t character) override {
+        // GB18030 and the EUC sets have longer forms too, which a double-byte text cannot hold.
+        std::string bytes(kind_ == Kind::DoubleByte ? 2 : kLongestCharacter, '\0');
+        bytes.resize(encoder_.Convert({reinterpret_cast<const char*>(&character), sizeof character}, bytes));
+        return bytes;
+    }
+
+    std::optional<char32_t> Decode(std::string_view bytes) override {
+        std::array<char, sizeof(char32_t)> character{};
+        if (bytes.empty() || decoder_.Convert(bytes, character) != character.size()) {
+            return std::nullopt;
+        }
+        return std::bit_cast<char32_t>(character);
+    }
+
+private:
+    Kind kind_;
+    Converter encoder_;
+    Converter decoder_;
+};
+
+}  // namespace
+
+std::unique_ptr<CodePage> CodePage::OfSystem() {
+    const std::string codeSet = nl_langinfo(CODESET);
+    // A host that never chose a locale is in the C locale, whose code set is ASCII in name only.
+    if (codeSet == kUtf8 || codeSet == "ANSI_X3.4-1968" || codeSet == "ASCII") {
+        return std::make_unique<IconvCodePage>(kUtf8, Kind::Utf8);
+    }
+    return std::make_unique<IconvCodePage>(codeSet, MB_CUR_MAX == 1 ? Kind::SingleByte : Kind::DoubleByte);
+}
+
+}  // namespace dvrlink::platform
