@@ -1,0 +1,42 @@
+#include "foundation/os/thread.h"
+
+#include <exception>
+#include <utility>
+
+#include "foundation/os/print.h"
+
+namespace dvrlink {
+
+bool COSThread::Create(std::function<void()> routine) {
+    thread_ = platform::Thread::Start([routine = std::move(routine)] {
+        try {
+            routine();
+        } catch (...) {
+            // The unwinding of a terminated thread is no C++ exception and must run its course.
+            if (!std::current_exception()) {
+                throw;
+            }
+            OSDebugPrint("A thread was ended by an exception\n");
+        }
+    });
+    return thread_ != nullptr;
+}
+
+bool COSThread::Wait(uint32_t milliseconds) {
+    return thread_ && thread_->Join(milliseconds);
+}
+
+void COSThread::Terminate() {
+    if (thread_) {
+        thread_->Terminate();
+    }
+}
+
+void COSThread::Finish(uint32_t milliseconds) {
+    if (!IsCurrent() && !Wait(milliseconds)) {
+        Terminate();
+    }
+    Close();
+}
+
+}  // namespace dvrlink
