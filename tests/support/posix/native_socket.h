@@ -1,0 +1,53 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+// What differs between the systems' socket interfaces. Only sockets.cpp includes it.
+namespace dvrlink::test::native {
+
+using Socket = int;
+using Length = size_t;
+
+constexpr Socket kNoSocket = -1;
+constexpr int kSendFlags = MSG_NOSIGNAL;
+
+inline void Start() {}
+
+inline Socket Open(int family, int type) {
+    return socket(family, type | SOCK_CLOEXEC, 0);
+}
+
+inline Socket Accept(Socket listener) {
+    return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
+inline int Poll(pollfd& entry, int milliseconds) {
+    return poll(&entry, 1, milliseconds);
+}
+
+inline int LastError() {
+    return errno;
+}
+
+inline bool WasInterrupted() {
+    return errno == EINTR;
+}
+
+/// Ends the calls that other threads are blocked in.
+inline void Shutdown(Socket socket) {
+    shutdown(socket, SHUT_RDWR);
+}
+
+inline void Close(Socket socket) {
+    close(socket);
+}
+
+}  // namespace dvrlink::test::native

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+// What differs between the systems' socket interfaces. Only sockets.cpp includes it.
+namespace dvrlink::test::native {
+
+using Socket = SOCKET;
+using Length = int;
+
+constexpr Socket kNoSocket = INVALID_SOCKET;
+constexpr int kSendFlags = 0;
+
+inline void Start() {
+    static WSADATA data;
+    [[maybe_unused]] static const int started = WSAStartup(MAKEWORD(2, 2), &data);
+}
+
+inline Socket Open(int family, int type) {
+    return socket(family, type, 0);
+}
+
+inline Socket Accept(Socket listener) {
+    return accept(listener, nullptr, nullptr);
+}
+
+inline int Poll(pollfd& entry, int milliseconds) {
+    return WSAPoll(&entry, 1, milliseconds);
+}
+
+inline int LastError() {
+    return WSAGetLastError();
+}
+
+inline bool WasInterrupted() {
+    return false;
+}
+
+/// Ends the calls that other threads are blocked in; a shutdown alone only fails later ones.
+inline void Shutdown(Socket socket) {
+    shutdown(socket, SD_BOTH);
+    CancelIoEx(reinterpret_cast<HANDLE>(socket), nullptr);
+}
+
+inline void Close(Socket socket) {
+    closesocket(socket);
+}
+
+}  // namespace dvrlink::test::native
