@@ -1,0 +1,19 @@
+#include "support/scoped_code_page.h"
+
+#include <clocale>
+#include <cstdlib>
+
+namespace dvrlink::test {
+
+ScopedCodePage::ScopedCodePage(Name name) : previous_(std::setlocale(LC_CTYPE, nullptr)) {
+    // The build generates the first two; the library takes the C locale for UTF-8.
+    constexpr const char* kLocales[] = {"test.GBK", "test.ISO-8859-1", "C"};
+    setenv("LOCPATH", DVRLINK_TEST_LOCALES, 1);
+    active_ = std::setlocale(LC_CTYPE, kLocales[name]) != nullptr;
+}
+
+ScopedCodePage::~ScopedCodePage() {
+    std::setlocale(LC_CTYPE, previous_.c_str());
+}
+
+}  // namespace dvrlink::test
