@@ -1,6 +1,7 @@
 #include "simulator/clip.h"
 
 #include <algorithm>
+#include <array>
 
 #include "support/temp_folder.h"
 
@@ -8,7 +9,7 @@ namespace dvrlink::test {
 namespace {
 
 constexpr size_t kSamplesPerPicture = 8000 / kClipFramesPerSecond;
-constexpr uint8_t kStartCode[] = {0, 0, 1};
+constexpr std::array<uint8_t, 3> kStartCode = {0, 0, 1};
 
 enum class Nal { kKeySlice, kSlice, kOther };
 
@@ -28,7 +29,8 @@ Nal Classify(MediaCodec codec, uint8_t header) {
 
 /// The offset of the next start code, with its leading zero if it has one; the size when there is none.
 size_t NextStartCode(ByteView video, size_t from) {
-    const size_t found = std::ranges::search(video.subspan(from), kStartCode).begin() - video.begin();
+    const size_t found =
+        std::search(video.begin() + from, video.end(), kStartCode.begin(), kStartCode.end()) - video.begin();
     return found > from && found < video.size() && video[found - 1] == 0 ? found - 1 : found;
 }
 

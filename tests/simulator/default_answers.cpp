@@ -99,7 +99,8 @@ void SimulatedDevice::SteerLive(const Request& request) const {
 }
 
 void SimulatedDevice::SteerPlayback(const Request& request) const {
-    request.Reply();
+    const RecordingPtr recording = RequestedRecording(request);
+    request.Reply({}, kWireSuccess, recording ? recording->ListedKb() : 0);
     const LinkPtr link = FindLink(request.session, Role::kPlayback);
     if (!link) {
         return;
@@ -110,7 +111,7 @@ void SimulatedDevice::SteerPlayback(const Request& request) const {
     switch (operation) {
     case kPlaybackStart:
     case kDownloadStart:
-        if (const RecordingPtr recording = RequestedRecording(request)) {
+        if (recording) {
             link->Streams().Start({.command = command,
                                    .camera = request.camera,
                                    .data = std::shared_ptr<const Bytes>(recording, &recording->data),
@@ -122,7 +123,7 @@ void SimulatedDevice::SteerPlayback(const Request& request) const {
         link->Streams().Stop(command, request.camera);
         break;
     case kPlaybackSeek:
-        if (const RecordingPtr recording = RequestedRecording(request)) {
+        if (recording) {
             const DeviceTime target = ReadTime(request.Payload(), kPlaybackStartTime);
             link->Streams().Seek(command, request.camera, recording->PositionAt(target));
         }

@@ -26,12 +26,15 @@ DeviceTime ReadTime(ByteView bytes, size_t offset) {
     return MakeTime(word(0), word(1), word(2), word(4), word(5), word(6));
 }
 
-Bytes Recording::Encode() const {
+uint32_t Recording::ListedKb() const {
     constexpr size_t kKilobyte = 1024;
+    return sizeKb.value_or((data.size() + kKilobyte - 1) / kKilobyte);
+}
+
+Bytes Recording::Encode() const {
     constexpr size_t kNameWidth = 108;
-    const uint32_t listedKb = sizeKb.value_or((data.size() + kKilobyte - 1) / kKilobyte);
     ByteWriter writer;
-    writer.U32(camera).U32(0).U32(listedKb).Text(name, kNameWidth);
+    writer.U32(camera).U32(0).U32(ListedKb()).Text(name, kNameWidth);
     return writer.Raw(EncodeTime(start)).Raw(EncodeTime(end)).Take();
 }
 

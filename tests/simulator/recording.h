@@ -25,6 +25,7 @@ struct Recording {
     Bytes data;
     std::optional<uint32_t> sizeKb;  // as listed; by default the data's size, rounded up
 
+    uint32_t ListedKb() const;
     /// Its 184 bytes in a search reply.
     Bytes Encode() const;
     /// Where a seek to `time` lands, the data being spread evenly from start to end.

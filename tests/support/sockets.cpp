@@ -128,9 +128,13 @@ std::shared_ptr<BlockingSocket::Descriptor> BlockingSocket::HoldWhenReadable(Mil
     return nullptr;
 }
 
-std::unique_ptr<TcpConnection> TcpConnection::Connect(const std::string& address, uint16_t port) {
+std::unique_ptr<TcpConnection> TcpConnection::Connect(const std::string& address, uint16_t port,
+                                                      int receiveBufferSize) {
     NativeAddress peer = ToNative(address, port);
     auto descriptor = std::make_shared<Descriptor>(native::Open(peer.storage.ss_family, SOCK_STREAM));
+    if (receiveBufferSize != 0) {
+        descriptor->SetOption(SOL_SOCKET, SO_RCVBUF, receiveBufferSize);
+    }
     if (connect(descriptor->Get(), peer.Get(), peer.size) != 0) {
         return nullptr;
     }

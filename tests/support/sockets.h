@@ -52,8 +52,9 @@ private:
 /// Small sends go out at once (TCP_NODELAY).
 class TcpConnection : public BlockingSocket {
 public:
-    /// Null when the connection is refused.
-    static std::unique_ptr<TcpConnection> Connect(const std::string& address, uint16_t port);
+    /// Null when the connection is refused. A `receiveBufferSize` of 0 leaves it to the system.
+    static std::unique_ptr<TcpConnection> Connect(const std::string& address, uint16_t port,
+                                                  int receiveBufferSize = 0);
     explicit TcpConnection(std::shared_ptr<Descriptor> descriptor);
 
     const SocketAddress& Peer() const { return peer_; }
