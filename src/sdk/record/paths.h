@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dvrlink {
+
+/// What follows the last separator.
+std::string_view FileNameOf(std::string_view path);
+
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+/// Creates the folder and those above it. False when one of them cannot be made, or the path is empty.
+bool MakeSurePathExists(std::string_view folder);
+
+}  // namespace dvrlink
