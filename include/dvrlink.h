@@ -12,6 +12,7 @@
 #include "dvrlink/base.h"
 #include "dvrlink/errors.h"
 #include "dvrlink/media.h"
+#include "dvrlink/playback.h"
 #include "dvrlink/records.h"
 
 #endif

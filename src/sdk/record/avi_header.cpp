@@ -82,8 +82,9 @@ ListHead MakeListHead(uint32_t id, uint32_t type, size_t contentBytes) {
 }
 
 ByteVector Chunk(uint32_t id, ByteSpan data) {
-    ByteVector chunk = ToVector(AsBytes(RiffChunkHead{id, static_cast<uint32_t>(data.size())}));
-    Append(chunk, data);
+    ByteVector chunk(sizeof(RiffChunkHead) + data.size());
+    Store(chunk, 0, RiffChunkHead{id, static_cast<uint32_t>(data.size())});
+    CopyBytes(Slice(MutableByteSpan(chunk), sizeof(RiffChunkHead)), data);
     return chunk;
 }
 
@@ -137,7 +138,8 @@ ByteVector AudioList(uint32_t bytes) {
 }
 
 ByteVector HeaderList(const AviContents& contents) {
-    MainHeader header{.flags = contents.indexBytes > 0 ? kFlagHasIndex : 0, .totalFrames = contents.videoFrames};
+    MainHeader header{.flags = contents.indexBytes > 0 ? kFlagHasIndex : 0,
+                      .totalFrames = contents.videoFrames};
     ByteVector streams;
     if (contents.video) {
         header.microsecondsPerFrame = 1'000'000 / contents.video->frameRate;
@@ -157,7 +159,8 @@ ByteVector HeaderList(const AviContents& contents) {
 
 ByteVector BuildAviHeader(const AviContents& contents) {
     const size_t fileSize = size_t{kAviHeaderSize} + contents.chunkBytes + contents.indexBytes;
-    ByteVector header = ToVector(AsBytes(MakeListHead(FourCc("RIFF"), FourCc("AVI "), fileSize - sizeof(ListHead))));
+    ByteVector header =
+        ToVector(AsBytes(MakeListHead(FourCc("RIFF"), FourCc("AVI "), fileSize - sizeof(ListHead))));
     Append(header, HeaderList(contents));
     const ByteVector padding(kAviHeaderSize - header.size() - sizeof(RiffChunkHead) - sizeof(ListHead));
     Append(header, Chunk(FourCc("JUNK"), padding));
