@@ -19,6 +19,12 @@ if(DVRLINK_WERROR)
     add_compile_options(-Werror)
 endif()
 
+if(WIN32)
+    add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN)
+    # The compiler's runtime is linked in, so that a host needs no DLLs but the system's.
+    add_link_options(-static)
+endif()
+
 if(DVRLINK_SANITIZE)
     add_compile_options(-fsanitize=${DVRLINK_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_compile_definitions(_GLIBCXX_ASSERTIONS)

@@ -14,6 +14,8 @@ namespace dvrlink::platform {
 struct IoOperation {
     enum class Kind { Receive, ReceiveFrom, Send, SendTo };
 
+    bool IsSend() const { return kind == Kind::Send || kind == Kind::SendTo; }
+
     Kind kind = Kind::Receive;
     std::span<uint8_t> buffer;
     Endpoint peer;                                  // filled by ReceiveFrom, read by SendTo

@@ -98,9 +98,7 @@ public:
             return EBADF;
         }
         const std::lock_guard lock(slot->mutex);
-        const bool sends =
-            operation.kind == IoOperation::Kind::Send || operation.kind == IoOperation::Kind::SendTo;
-        IoOperation*& pending = sends ? slot->send : slot->receive;
+        IoOperation*& pending = operation.IsSend() ? slot->send : slot->receive;
         if (pending) {
             return EALREADY;
         }
