@@ -1,0 +1,45 @@
+#include "platform/code_page.h"
+
+#include <gtest/gtest.h>
+
+#include "support/scoped_code_page.h"
+
+namespace dvrlink::test {
+namespace {
+
+using Kind = platform::CodePage::Kind;
+
+struct Sample {
+    char32_t character;
+    std::string bytes;
+    char32_t lacking;
+};
+
+void CheckCodePage(ScopedCodePage::Name name, Kind kind, const Sample& sample) {
+    const ScopedCodePage scope(name);
+    if (!scope.IsActive()) {
+        GTEST_SKIP() << ScopedCodePage::kUnavailable;
+    }
+    const auto codePage = platform::CodePage::OfSystem();
+    EXPECT_EQ(codePage->GetKind(), kind);
+    EXPECT_EQ(codePage->Encode(sample.lacking), "");
+    EXPECT_EQ(codePage->Encode(sample.character), sample.bytes);
+    EXPECT_EQ(codePage->Decode(sample.bytes.substr(0, sample.bytes.size() - 1)), std::nullopt);
+    EXPECT_EQ(codePage->Decode(sample.bytes + "a"), sample.character);
+    EXPECT_EQ(codePage->Decode("a" + sample.bytes), U'a');
+}
+
+TEST(PlatformCodePage, Gbk) {
+    CheckCodePage(ScopedCodePage::Gbk, Kind::DoubleByte, {0x4E2D, "\xD6\xD0", 0x0E01});
+}
+
+TEST(PlatformCodePage, Latin1) {
+    CheckCodePage(ScopedCodePage::Latin1, Kind::SingleByte, {0xE9, "\xE9", 0x0101});
+}
+
+TEST(PlatformCodePage, Utf8) {
+    CheckCodePage(ScopedCodePage::Utf8, Kind::Utf8, {0x1F3A5, "\xF0\x9F\x8E\xA5", 0xD800});
+}
+
+}  // namespace
+}  // namespace dvrlink::test
