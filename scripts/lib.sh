@@ -53,7 +53,8 @@ fetch_debian_source() {
 
 # configure_preset PRESET: installs what a CMake preset needs and sets up build/PRESET.
 configure_preset() {
-    install_packages cmake ninja-build
+    # ffmpeg makes the simulated device's clip.
+    install_packages cmake ninja-build ffmpeg
     if [[ $1 == windows ]]; then
         install_packages g++-mingw-w64-x86-64-posix googletest
         fetch_debian_source libjsoncpp build/windows/jsoncpp
