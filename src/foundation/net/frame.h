@@ -9,6 +9,8 @@
 namespace dvrlink {
 
 constexpr uint8_t kFrameStartByte = 0xFF;
+/// The one command that the sockets know: they set its reply aside.
+constexpr uint16_t kCmdLogin = 1000;
 
 /// Begins every frame, in both directions.
 struct DvrCmdHead {

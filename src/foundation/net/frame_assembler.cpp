@@ -1,0 +1,75 @@
+#include "foundation/net/frame_assembler.h"
+
+#include <bit>
+
+namespace dvrlink {
+
+bool CFrameAssembler::Append(ByteSpan chunk) {
+    const size_t needed = unread_ + chunk.size();
+    if (needed > kAreaSize) {
+        return false;
+    }
+    if (chunk.empty()) {
+        return true;
+    }
+    if (needed > capacity_) {
+        Grow(needed);
+    }
+    const MutableByteSpan area(area_.get(), capacity_);
+    const size_t beforeWrap = CopyBytes(area.subspan((read_ + unread_) % capacity_), chunk);
+    CopyBytes(area, chunk.subspan(beforeWrap));
+    unread_ = needed;
+    return true;
+}
+
+ByteSpan CFrameAssembler::ExtractPacket(MutableByteSpan buffer) {
+    const auto head = PeekHead();
+    if (!head) {
+        return {};
+    }
+    const uint64_t size = uint64_t{sizeof(DvrCmdHead)} + head->length;
+    if (size >= buffer.size() || (startByte_ == StartByte::Checked && head->start != kFrameStartByte)) {
+        Clear();
+        return {};
+    }
+    if (size > unread_) {
+        return {};
+    }
+    const MutableByteSpan frame = buffer.first(size);
+    CopyOut(frame);
+    unread_ -= frame.size();
+    // Starting over keeps a connection that is read promptly within a few cached pages.
+    read_ = unread_ == 0 ? 0 : (read_ + frame.size()) % capacity_;
+    return frame;
+}
+
+std::optional<DvrCmdHead> CFrameAssembler::PeekHead() const {
+    if (unread_ < sizeof(DvrCmdHead)) {
+        return std::nullopt;
+    }
+    DvrCmdHead head;
+    CopyOut(AsMutableBytes(head));
+    return head;
+}
+
+void CFrameAssembler::Clear() {
+    read_ = 0;
+    unread_ = 0;
+}
+
+void CFrameAssembler::CopyOut(MutableByteSpan to) const {
+    const ByteSpan area(area_.get(), capacity_);
+    const size_t beforeWrap = CopyBytes(to, area.subspan(read_));
+    CopyBytes(to.subspan(beforeWrap), area);
+}
+
+void CFrameAssembler::Grow(size_t needed) {
+    const size_t capacity = std::bit_ceil(needed);
+    auto area = std::make_unique_for_overwrite<uint8_t[]>(capacity);
+    CopyOut({area.get(), unread_});
+    area_ = std::move(area);
+    capacity_ = capacity;
+    read_ = 0;
+}
+
+}  // namespace dvrlink

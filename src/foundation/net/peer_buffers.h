@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <list>
+
+#include "foundation/net/frame_assembler.h"
+#include "platform/network.h"
+
+namespace dvrlink {
+
+/// Cuts the datagrams of many senders into frames, each sender's apart from the others'. Memory is held only
+/// for senders with unread bytes; as anyone can send, the senders that have waited longest give way when
+/// there are too many or they hold too much. Not thread-safe.
+class CPeerBuffers {
+public:
+    static constexpr size_t kMaxPeers = 1024;
+    static constexpr size_t kMaxTotalBytes = 8 * CFrameAssembler::kAreaSize;
+
+    using Observer = std::function<void(const CFrameAssembler&)>;
+
+    /// False when the sender's area is full.
+    bool Append(const platform::Endpoint& peer, ByteSpan datagram);
+    /// The next frame of the first sender that has one; empty when none has. The observer sees each sender's
+    /// area before it is looked at.
+    ByteSpan ExtractPacket(MutableByteSpan buffer, const Observer& observer = {});
+
+    bool IsEmpty() const { return peers_.empty(); }
+    size_t HeldBytes() const;
+
+private:
+    struct PeerBuffer {
+        decltype(platform::Endpoint::address) address;
+        CFrameAssembler assembler{CFrameAssembler::StartByte::Unchecked};
+    };
+
+    std::list<PeerBuffer> peers_;
+};
+
+}  // namespace dvrlink

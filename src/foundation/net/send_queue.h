@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "foundation/net/completion_key.h"
+
+namespace dvrlink {
+
+/// Sent also stands for queued. The numbers appear in diagnostic lines.
+enum class SendResult { Sent = 1, Failed = -1, NotConnected = -2, QueueFull = -3 };
+
+struct SendQueueItem {
+    uint32_t sendId = 0;
+    CAutoBufferPtr buffer;
+};
+
+/// Puts buffers on one socket in order. What the system takes at once is sent on the caller's thread, so a
+/// request that precedes a close is not left behind in the queue.
+///
+/// A stream that has failed a send has a hole: it is shut down, which its receive reports as the loss, and
+/// takes nothing more. A datagram that fails is dropped alone. `mutex_` guards all; any thread may enter.
+class CSendQueue {
+public:
+    /// A send is refused while more than this many wait behind the one in progress.
+    static constexpr size_t kLimit = 1000;
+
+    /// The ids of the sends that a call finished.
+    using Finished = std::vector<uint32_t>;
+
+    /// With a destination the socket is a datagram socket.
+    explicit CSendQueue(const std::optional<platform::Endpoint>& destination) : destination_(destination) {}
+
+    SendResult Send(CPerHandleData& key, SendQueueItem item, Finished& finished);
+    /// Goes on after the posted send took this many bytes; none means that it failed.
+    void OnSent(CPerHandleData& key, size_t bytes, Finished& finished);
+
+private:
+    bool Pump(CPerHandleData& key, Finished& finished);
+    int PostRest(CPerHandleData& key);
+    void Advance(size_t bytes, Finished& finished);
+    void Fail(CPerHandleData& key);
+
+    const std::optional<platform::Endpoint> destination_;
+    std::mutex mutex_;
+    std::list<SendQueueItem> items_;  // the first is in progress
+    size_t sent_ = 0;                 // of the first
+    bool broken_ = false;
+};
+
+}  // namespace dvrlink

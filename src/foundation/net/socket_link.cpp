@@ -1,0 +1,154 @@
+#include "foundation/net/socket_link.h"
+
+#include "foundation/net/engine.h"
+#include "foundation/os/clock.h"
+#include "foundation/os/print.h"
+
+namespace dvrlink {
+namespace {
+
+constexpr size_t kStreamChunkBytes = 32768;
+constexpr size_t kLargestDatagramBytes = 65536;
+
+// A full chunk suggests that more is waiting, and reading it directly saves a trip through the port. The
+// cap keeps one fast sender from occupying a worker.
+constexpr int kDirectReadsPerCompletion = 8;
+
+Ref<CPerIoData> MakeReceiveRecord(bool isStream) {
+    using Kind = platform::IoOperation::Kind;
+    return MakeRef<CPerIoData>(
+        isStream ? Kind::Receive : Kind::ReceiveFrom,
+        CAutoBuffer::Create(ByteVector(isStream ? kStreamChunkBytes : kLargestDatagramBytes)));
+}
+
+}  // namespace
+
+Ref<CSocketLink> CSocketLink::Open(ITPObject& transport, platform::Socket socket, uint32_t socketId,
+                                   const std::optional<platform::Endpoint>& destination) {
+    auto link = MakeRef<CSocketLink>(transport, socketId, destination);
+    link->key_ = AddSocketToIOCP(std::move(socket), link);
+    return link->key_ ? link : nullptr;
+}
+
+CSocketLink::CSocketLink(ITPObject& transport, uint32_t socketId,
+                         const std::optional<platform::Endpoint>& destination)
+    : transport_(transport),
+      listener_(&transport.listener_),
+      socketId_(socketId),
+      isStream_(!destination),
+      receive_(MakeReceiveRecord(isStream_)),
+      sends_(destination) {}
+
+bool CSocketLink::Start() {
+    return key_->Post(*receive_) == 0;
+}
+
+SendResult CSocketLink::Send(uint32_t sendId, CAutoBufferPtr data) {
+    if (lost_) {
+        return SendResult::NotConnected;
+    }
+    if (!data) {
+        return SendResult::Failed;
+    }
+    CSendQueue::Finished finished;
+    const SendResult result = sends_.Send(*key_, {sendId, std::move(data)}, finished);
+    Acknowledge(finished);
+    return result;
+}
+
+void CSocketLink::Close() {
+    lost_ = true;
+    key_->DelSocketFromIOCP();
+}
+
+void CSocketLink::Lose() {
+    if (!lost_.exchange(true)) {
+        transport_.OnLinkLost(*this);
+    }
+}
+
+void CSocketLink::ReportWhenDrained() {
+    reportDrained_ = true;
+    key_->RequestDelivery();
+}
+
+std::optional<uint32_t> CSocketLink::SilentSince() const {
+    if (!hasReceived_ || heldBytes_ != 0) {
+        return std::nullopt;
+    }
+    return lastReceive_.load();
+}
+
+void CSocketLink::MarkReceive() {
+    lastReceive_ = OSGetTickCount();
+    hasReceived_ = true;
+}
+
+void CSocketLink::onIOData(size_t bytes) {
+    MarkReceive();
+    for (int directReads = 0;; ++directReads) {
+        if (!Offer(bytes) && isStream_) {
+            OSDebugPrint("buffer full --------------TPTCPClient::onIOData\n");
+            heldBytes_ = bytes;
+            key_->RequestDelivery();
+            return;
+        }
+        key_->RequestDelivery();
+        if (!isStream_ || bytes < kStreamChunkBytes || directReads == kDirectReadsPerCompletion) {
+            break;
+        }
+        // The end of the stream or an error is left for the posted receive to find.
+        bytes = key_->Receive(receive_->buffer).bytes;
+        if (bytes == 0) {
+            break;
+        }
+    }
+    ContinueReading();
+}
+
+void CSocketLink::onIOSendAck(size_t bytes) {
+    CSendQueue::Finished finished;
+    sends_.OnSent(*key_, bytes, finished);
+    Acknowledge(finished);
+}
+
+bool CSocketLink::onIODeal(MutableByteSpan scratch) {
+    if (const size_t held = heldBytes_; held != 0 && Offer(held)) {
+        MarkReceive();
+        heldBytes_ = 0;
+        ContinueReading();
+    }
+    // Read first: a chunk that arrives after an empty look must not count as delivered.
+    const bool endsHere = reportDrained_;
+    if (listener_->onDealData(socketId_, scratch)) {
+        return true;
+    }
+    // The listener may have made room by discarding what was no frame.
+    if (heldBytes_ != 0) {
+        return true;
+    }
+    if (endsHere && reportDrained_.exchange(false)) {
+        transport_.OnLinkDrained(*this);
+    }
+    return false;
+}
+
+bool CSocketLink::Offer(size_t bytes) {
+    return bytes == 0 || listener_->onData(socketId_, receive_->buffer.first(bytes), receive_->peer);
+}
+
+void CSocketLink::ContinueReading() {
+    if (!lost_ && key_->Post(*receive_) != 0) {
+        Lose();
+    }
+}
+
+void CSocketLink::Acknowledge(const CSendQueue::Finished& finished) {
+    for (const uint32_t sendId : finished) {
+        if (sendId != kUnreportedSendId || !isStream_) {
+            listener_->onSendDataAck(socketId_, sendId);
+        }
+    }
+}
+
+}  // namespace dvrlink

@@ -1,0 +1,157 @@
+#include "foundation/net/tcp_client.h"
+
+#include "foundation/os/clock.h"
+#include "foundation/os/print.h"
+
+namespace dvrlink {
+namespace {
+
+constexpr uint32_t kReconnectAttemptMs = 2000;
+
+}  // namespace
+
+ConnectResult TPTCPClient::Connect(const std::string& host, uint16_t port, uint32_t timeoutMs) {
+    if (IsConnected()) {
+        return ConnectResult::AlreadyConnected;
+    }
+    const auto remote = platform::Endpoint::Parse(host, port);
+    if (!remote) {
+        return ConnectResult::Failed;
+    }
+    ReplaceLink(nullptr);
+    {
+        const std::lock_guard lock(mutex_);
+        remote_ = *remote;
+    }
+    platform::Socket socket = StartConnect();
+    const bool connected =
+        socket.IsOpen() && socket.WaitConnected(timeoutMs) && Attach(std::move(socket), false);
+    return connected ? ConnectResult::Connected : ConnectResult::Failed;
+}
+
+ConnectResult TPTCPClient::BindConnect(const std::string& localAddress, uint16_t localPort,
+                                       const std::string& host, uint16_t port) {
+    const auto local = ParseLocalEndpoint(localAddress, localPort);
+    if (!local) {
+        return ConnectResult::Failed;
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        local_ = *local;
+    }
+    return Connect(host, port, kBindConnectWaitMs);
+}
+
+bool TPTCPClient::IsConnected() const {
+    const auto link = Link();
+    return link && !link->IsLost();
+}
+
+SendResult TPTCPClient::Send(uint32_t sendId, CAutoBufferPtr data) {
+    const auto link = Link();
+    return link ? link->Send(sendId, std::move(data)) : SendResult::NotConnected;
+}
+
+void TPTCPClient::SetHeartbeat(ByteSpan frame) {
+    const std::lock_guard lock(mutex_);
+    heartbeat_ = CAutoBuffer::Create(ToVector(frame));
+}
+
+void TPTCPClient::OnTimer() {
+    if (const auto link = Link(); link && !link->IsLost()) {
+        CheckClocks(*link);
+    } else if (reconnect_) {
+        Reconnect();
+    }
+}
+
+void TPTCPClient::Close() {
+    reconnect_ = false;
+    ReplaceLink(nullptr);
+}
+
+void TPTCPClient::CloseWhenDrained() {
+    if (const auto link = Link(); link && link->IsLost()) {
+        link->ReportWhenDrained();
+    }
+}
+
+void TPTCPClient::OnLinkDrained(CSocketLink& link) {
+    link.Close();
+    const std::lock_guard lock(mutex_);
+    if (link_.Get() == &link) {
+        link_ = nullptr;
+    }
+}
+
+Ref<CSocketLink> TPTCPClient::Link() const {
+    const std::lock_guard lock(mutex_);
+    return link_;
+}
+
+// The old link closes when the caller drops the result, which is after the lock has been released.
+Owned<CSocketLink> TPTCPClient::ReplaceLink(Ref<CSocketLink> link) {
+    const std::lock_guard lock(mutex_);
+    return Owned(std::exchange(link_, std::move(link)));
+}
+
+platform::Socket TPTCPClient::StartConnect() {
+    const std::lock_guard lock(mutex_);
+    platform::Socket socket = CreateSocket(platform::Socket::Stream(remote_.family), local_);
+    if (!socket.IsOpen() || !socket.Connect(remote_)) {
+        return {};
+    }
+    // Requests are small and written whole; gathering them would only add the peer's delayed acknowledgement.
+    socket.DisableSendDelay();
+    return socket;
+}
+
+bool TPTCPClient::Attach(platform::Socket socket, bool isReconnection) {
+    const auto socketId = static_cast<uint32_t>(socket.GetHandle());
+    const auto link = CSocketLink::Open(*this, std::move(socket), socketId);
+    if (!link) {
+        return false;
+    }
+    ReplaceLink(link);
+    if (isReconnection) {
+        listener_.onReconnect(socketId);
+    }
+    if (!link->Start()) {
+        ReplaceLink(nullptr);
+        return false;
+    }
+    return true;
+}
+
+void TPTCPClient::CheckClocks(CSocketLink& link) {
+    // In this order, so that a receive in between cannot lie after `now`.
+    const auto silentSince = link.SilentSince();
+    const uint32_t now = OSGetTickCount();
+    if (checkReceiveTimeout_ && silentSince && now - *silentSince > kReceiveTimeoutMs) {
+        OSDebugPrint("disconnect---------------::%d-%d=%d\n", static_cast<int>(now),
+                     static_cast<int>(*silentSince), static_cast<int>(now - *silentSince));
+        link.Lose();
+        return;
+    }
+    if (!lastHeartbeat_ || now - *lastHeartbeat_ > kHeartbeatIntervalMs) {
+        lastHeartbeat_ = now;
+        std::unique_lock lock(mutex_);
+        const CAutoBufferPtr heartbeat = heartbeat_;
+        lock.unlock();
+        link.Send(kUnreportedSendId, heartbeat);
+    }
+}
+
+void TPTCPClient::Reconnect() {
+    const uint32_t now = OSGetTickCount();
+    if (!reconnecting_.IsOpen() || now - lastConnectAttempt_ > kReconnectAttemptMs) {
+        ReplaceLink(nullptr);
+        reconnecting_ = StartConnect();
+        lastConnectAttempt_ = now;
+    }
+    if (reconnecting_.IsOpen() && reconnecting_.WaitConnected(0)) {
+        Attach(std::exchange(reconnecting_, {}), true);
+    }
+}
+
+}  // namespace dvrlink

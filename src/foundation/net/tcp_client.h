@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "foundation/net/socket_link.h"
+
+namespace dvrlink {
+
+enum class ConnectResult { Connected, AlreadyConnected, Failed };
+
+/// One outgoing TCP connection with a heartbeat and a receive time-out, both driven by its owner's tick.
+///
+/// `mutex_` guards the fields and is never held while waiting or reporting. One thread connects and one
+/// ticks at a time; any may send or close.
+class TPTCPClient final : public ITPObject {
+public:
+    static constexpr uint32_t kBindConnectWaitMs = 3000;
+    static constexpr uint32_t kHeartbeatIntervalMs = 15000;
+
+    explicit TPTCPClient(ITPListener& listener) : ITPObject(listener) {}
+
+    /// The host is a numeric address of either family.
+    ConnectResult Connect(const std::string& host, uint16_t port, uint32_t timeoutMs);
+    /// Connects from the given local address, which may be empty, and port.
+    ConnectResult BindConnect(const std::string& localAddress, uint16_t localPort, const std::string& host,
+                              uint16_t port);
+    bool IsConnected() const;
+    /// True from the connect until the close, also after a loss.
+    bool HasSocket() const { return static_cast<bool>(Link()); }
+
+    SendResult Send(uint32_t sendId, CAutoBufferPtr data);
+    void SetHeartbeat(ByteSpan frame);
+    /// To be called about once a second.
+    void OnTimer();
+
+    /// Reports nothing, and ends automatic reconnection.
+    void Close();
+    /// Closes a lost connection once the frames that it brought have been delivered.
+    void CloseWhenDrained();
+
+private:
+    void OnLinkLost(CSocketLink& link) override { listener_.onClose(link.GetId()); }
+    void OnLinkDrained(CSocketLink& link) override;
+
+    Ref<CSocketLink> Link() const;
+    Owned<CSocketLink> ReplaceLink(Ref<CSocketLink> link);
+    platform::Socket StartConnect();
+    bool Attach(platform::Socket socket, bool isReconnection);
+    void CheckClocks(CSocketLink& link);
+    void Reconnect();
+
+    mutable std::mutex mutex_;
+    Ref<CSocketLink> link_;
+    platform::Endpoint local_;
+    platform::Endpoint remote_;
+    CAutoBufferPtr heartbeat_;
+
+    // Used by the ticking thread alone.
+    std::optional<uint32_t> lastHeartbeat_;
+    platform::Socket reconnecting_;
+    uint32_t lastConnectAttempt_ = 0;
+};
+
+}  // namespace dvrlink
