@@ -15,7 +15,10 @@ class CAutoBuffer final : public MirelTools::IReferable {
 public:
     /// Null for no bytes.
     static CAutoBufferPtr Create(ByteVector bytes) {
-        return bytes.empty() ? nullptr : MakeRef<CAutoBuffer>(std::move(bytes));
+        if (bytes.empty()) {
+            return nullptr;
+        }
+        return MakeRef<CAutoBuffer>(std::move(bytes));
     }
 
     explicit CAutoBuffer(ByteVector bytes) : bytes_(std::move(bytes)) {}

@@ -52,13 +52,9 @@ inline size_t CopyBytes(MutableByteSpan to, ByteSpan from) {
     return count;
 }
 
-inline void Append(ByteVector& to, ByteSpan bytes) {
-    to.insert(to.end(), bytes.begin(), bytes.end());
-}
+void Append(ByteVector& to, ByteSpan bytes);
 
-inline ByteVector ToVector(ByteSpan bytes) {
-    return {bytes.begin(), bytes.end()};
-}
+ByteVector ToVector(ByteSpan bytes);
 
 inline bool StartsWith(ByteSpan bytes, ByteSpan prefix) {
     return std::ranges::equal(Slice(bytes, 0, prefix.size()), prefix);
@@ -88,9 +84,6 @@ inline std::string_view FieldText(ByteSpan field) {
 }
 
 /// Fills a fixed-width field with a text and zeros. A text that fills the field is cut and not terminated.
-inline void SetFieldText(MutableByteSpan field, std::string_view text) {
-    const size_t length = CopyBytes(field, TextBytes(FieldText(TextBytes(text))));
-    std::ranges::fill(field.subspan(length), 0);
-}
+void SetFieldText(MutableByteSpan field, std::string_view text);
 
 }  // namespace dvrlink
