@@ -9,10 +9,13 @@
 #ifndef DVRLINK_H
 #define DVRLINK_H
 
+#include "dvrlink/alarm.h"
 #include "dvrlink/base.h"
 #include "dvrlink/errors.h"
 #include "dvrlink/media.h"
 #include "dvrlink/playback.h"
 #include "dvrlink/records.h"
+#include "dvrlink/session.h"
+#include "dvrlink/unsupported.h"
 
 #endif

@@ -1,0 +1,178 @@
+#include "sdk/manager.h"
+
+#include "foundation/os/never_destroyed.h"
+#include "foundation/os/print.h"
+
+namespace dvrlink {
+namespace {
+
+constexpr uint32_t kFirstTickMs = 500;
+constexpr uint32_t kTickMs = 1000;
+
+// The manager's threads serve every device, so neither a host's exception nor a lack of memory ends them.
+template <typename Step>
+void Survive(Step step) {
+    try {
+        step();
+    } catch (...) {
+        OSDebugPrint("a report or a tick was lost to an exception\n");
+    }
+}
+
+}  // namespace
+
+CSdkManager& CSdkManager::Instance() {
+    static NeverDestroyed<CSdkManager> manager;
+    return *manager;
+}
+
+void CSdkManager::Init(ExceptionCallBack callback, void* user) {
+    const std::lock_guard life(lifeMutex_);
+    {
+        const std::lock_guard lock(settingsMutex_);
+        settings_.onException = {callback, user};
+    }
+    if (initialised_) {
+        return;
+    }
+    platform::RequestMillisecondTimers();
+    initialised_ = CTcpSocket::StartNetwork() && StartThreads();
+    if (!initialised_) {
+        Stop();
+    }
+}
+
+void CSdkManager::Cleanup() {
+    const std::lock_guard life(lifeMutex_);
+    Stop();
+}
+
+bool CSdkManager::StartThreads() {
+    tickerQuit_ = std::make_shared<COSEvent>();
+    return dispatcher_.Create([this, run = messages_.CurrentRun()] { CallbackThread(run); }) &&
+           ticker_.Create([this, quit = tickerQuit_] { KeepAliveThread(*quit); });
+}
+
+void CSdkManager::Stop() {
+    alarms_.CloseAll();
+    alarmData_.CloseAll();
+    initialised_ = false;
+
+    messages_.EndRun();
+    if (const auto quit = std::exchange(tickerQuit_, nullptr)) {
+        quit->Set();
+    }
+    dispatcher_.Finish();
+    ticker_.Finish();
+
+    for (const auto& device : devices_.All()) {
+        Logout(HandleOf(*device));
+    }
+    CTcpSocket::StopNetwork();
+}
+
+void CSdkManager::SetConnectTime(uint32_t timeoutMs, uint32_t tries) {
+    const std::lock_guard lock(settingsMutex_);
+    settings_.connectTimeoutMs = timeoutMs;
+    settings_.connectTries = tries;
+}
+
+void CSdkManager::SetDVRMessCallBack(DVRMessCallBack callback, void* user) {
+    const std::lock_guard lock(settingsMutex_);
+    settings_.onMessage = {callback, user};
+}
+
+void CSdkManager::SetDVRMessDataCallBack(DVRMessDataCallBack callback, void* user) {
+    if (callback && user) {
+        OSPrint("SetMessDataCallBack success\n");
+    }
+    const std::lock_guard lock(settingsMutex_);
+    settings_.onMessageData = {callback, user};
+}
+
+CSdkManager::Settings CSdkManager::GetSettings() {
+    const std::lock_guard lock(settingsMutex_);
+    return settings_;
+}
+
+Result<DvrHandle> CSdkManager::Login(LoginRequest request, DvrDeviceInfo* information) {
+    const Settings settings = GetSettings();
+    request.timeoutMs = request.timeoutMs != 0 ? request.timeoutMs : settings.connectTimeoutMs;
+    request.tries = request.tries != 0 ? request.tries : settings.connectTries;
+    const auto connected = ConnectAndLogin(request);
+    if (!connected) {
+        return Failure{connected.Error()};
+    }
+    CDvrDevice& device = **connected;
+    // Listed before the test, so that a clean-up on another thread either finds the device or is seen here.
+    if (!devices_.Add(Ref(&device), device) || !initialised_) {
+        Logout(HandleOf(device));
+        return Failure{NET_SDK_NOT_INIT};
+    }
+    device.Start([this](CDvrDevice& lost) { messages_.PushDisconnection(lost); });
+    if (information) {
+        information->protocolFlag = device.GetProtocolFlag();
+    }
+    return HandleOf(device);
+}
+
+SdkErrorCode CSdkManager::Logout(DvrHandle handle) {
+    const auto device = devices_.Take(handle);
+    if (!device) {
+        return NET_SDK_INVALID_HANDLE;
+    }
+    device->BeginLogout();
+    CloseDeviceAll(*device);
+    device->CloseAllConnections();
+    return NET_SDK_NOERROR;
+}
+
+void CSdkManager::CloseDeviceAll(CDvrDevice& device) {
+    alarms_.CloseAlarmChan(device);
+    alarmData_.CloseAlarmChan(device);
+    messages_.PurgeMessages(device);
+}
+
+void CSdkManager::CallbackThread(uint64_t run) {
+    while (true) {
+        CMessageQueue::Item item = messages_.WaitForNext(run);
+        if (const auto* lost = std::get_if<Ref<CDvrDevice>>(&item)) {
+            Survive([&] { Report(**lost); });
+        } else if (auto* record = std::get_if<AlarmMsgRecord>(&item)) {
+            Survive([&] { Report(*record); });
+        } else {
+            return;
+        }
+    }
+}
+
+void CSdkManager::Report(const CDvrDevice& lost) {
+    const auto callback = GetSettings().onException;
+    if (callback.function && !lost.IsLoggingOut()) {
+        std::string address = lost.GetDeviceIP();
+        callback.function(HandleOf(lost), address.data(), lost.GetPort(), callback.user);
+    }
+}
+
+void CSdkManager::Report(AlarmMsgRecord& record) {
+    const auto call = [&](const auto& callback, MutableByteSpan data) {
+        if (callback.function) {
+            callback.function(record.login, reinterpret_cast<char*>(data.data()),
+                              static_cast<uint32_t>(data.size()), callback.user);
+        }
+    };
+    call(GetSettings().onMessage, record.message);
+    call(GetSettings().onMessageData, record.alarmData);
+}
+
+void CSdkManager::KeepAliveThread(COSEvent& quit) {
+    for (uint32_t waitMs = kFirstTickMs; !quit.Wait(waitMs); waitMs = kTickMs) {
+        Survive([this] {
+            for (const auto& device : devices_.All()) {
+                device->KeepAlive();
+            }
+        });
+    }
+}
+
+}  // namespace dvrlink

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "dvrlink.h"
+#include "foundation/os/thread.h"
+#include "sdk/alarm/alarm_deal.h"
+#include "sdk/handle_table.h"
+#include "sdk/host_callback.h"
+#include "sdk/login.h"
+#include "sdk/message_queue.h"
+
+namespace dvrlink {
+
+/// The one object behind the exports. It owns the devices and the services, and runs two threads: the
+/// dispatcher, which calls the host for messages and lost devices, and the keep-alive ticker.
+///
+/// `lifeMutex_` serialises Init and Cleanup. `settingsMutex_` guards the settings and is held only to copy
+/// or change them; no lock is held while the dispatcher calls the host.
+class CSdkManager {
+public:
+    static CSdkManager& Instance();
+
+    void Init(ExceptionCallBack callback, void* user);
+    void Cleanup();
+    bool IsInitialised() const { return initialised_; }
+
+    void SetConnectTime(uint32_t timeoutMs, uint32_t tries);
+    void SetDVRMessCallBack(DVRMessCallBack callback, void* user);
+    void SetDVRMessDataCallBack(DVRMessDataCallBack callback, void* user);
+
+    /// A time-out or a number of tries of 0 takes the setting. Fails as ConnectAndLogin does.
+    Result<DvrHandle> Login(LoginRequest request, DvrDeviceInfo* information);
+    SdkErrorCode Logout(DvrHandle handle);
+    Ref<CDvrDevice> LookupUser(DvrHandle handle) { return devices_.Find(handle); }
+
+    CAlarmDeal& GetAlarmDeal() { return alarms_; }
+    CAlarmDeal& GetAlarmDataDeal() { return alarmData_; }
+
+private:
+    struct Settings {
+        uint32_t connectTimeoutMs = 5000;
+        uint32_t connectTries = 3;
+        HostCallback<ExceptionCallBack> onException;
+        HostCallback<DVRMessCallBack> onMessage;
+        HostCallback<DVRMessDataCallBack> onMessageData;
+    };
+
+    Settings GetSettings();
+    bool StartThreads();
+    void Stop();
+    void CloseDeviceAll(CDvrDevice& device);
+
+    void CallbackThread(uint64_t run);
+    void Report(const CDvrDevice& lost);
+    void Report(AlarmMsgRecord& record);
+    void KeepAliveThread(COSEvent& quit);
+
+    HandleTable<CDvrDevice> devices_;
+    CMessageQueue messages_;
+
+    CAlarmDeal alarms_{DVR_CHANNEL_ALARM, messages_};
+    CAlarmDeal alarmData_{DVR_CHANNEL_ALARM_DATA, messages_};
+
+    std::mutex settingsMutex_;
+    Settings settings_;
+
+    std::mutex lifeMutex_;
+    std::atomic<bool> initialised_ = false;
+    COSThread dispatcher_;
+    COSThread ticker_;
+    std::shared_ptr<COSEvent> tickerQuit_;
+};
+
+}  // namespace dvrlink

@@ -1,0 +1,67 @@
+#include "sdk/message_queue.h"
+
+#include "sdk/handle_table.h"
+
+namespace dvrlink {
+namespace {
+
+size_t SizeOf(const AlarmMsgRecord& record) {
+    return sizeof(record) + record.message.size();
+}
+
+}  // namespace
+
+void CMessageQueue::PushMessage(AlarmMsgRecord record) {
+    const std::lock_guard lock(mutex_);
+    size_t& backlog = backlogBytes_[record.login];
+    if (backlog < kBacklogBytesPerDevice) {
+        messages_.push_front(std::move(record));
+        backlog += SizeOf(messages_.front());
+        changed_.notify_all();
+    }
+}
+
+void CMessageQueue::PushDisconnection(CDvrDevice& device) {
+    const std::lock_guard lock(mutex_);
+    if (!device.IsLoggingOut()) {
+        disconnections_.emplace_back(&device);
+        changed_.notify_all();
+    }
+}
+
+void CMessageQueue::PurgeMessages(const CDvrDevice& device) {
+    const std::lock_guard lock(mutex_);
+    disconnections_.remove_if([&](const Ref<CDvrDevice>& lost) { return lost.Get() == &device; });
+    messages_.remove_if([&](const AlarmMsgRecord& record) { return record.login == HandleOf(device); });
+    backlogBytes_.erase(HandleOf(device));
+}
+
+uint64_t CMessageQueue::CurrentRun() {
+    const std::lock_guard lock(mutex_);
+    return run_;
+}
+
+void CMessageQueue::EndRun() {
+    const std::lock_guard lock(mutex_);
+    ++run_;
+    changed_.notify_all();
+}
+
+CMessageQueue::Item CMessageQueue::WaitForNext(uint64_t run) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return run != run_ || !disconnections_.empty() || !messages_.empty(); });
+    if (run != run_) {
+        return Quit{};
+    }
+    if (!disconnections_.empty()) {
+        Ref<CDvrDevice> lost = std::move(disconnections_.front());
+        disconnections_.pop_front();
+        return lost;
+    }
+    AlarmMsgRecord record = std::move(messages_.front());
+    messages_.pop_front();
+    backlogBytes_[record.login] -= SizeOf(record);
+    return record;
+}
+
+}  // namespace dvrlink

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <mutex>
+#include <variant>
+
+#include "device/alarm_channel.h"
+#include "device/device.h"
+#include "dvrlink/base.h"
+
+namespace dvrlink {
+
+/// One alarm, text message or block of alarm data. The part that its channel did not fill is zero.
+struct AlarmMsgRecord {
+    DvrHandle login = 0;
+    ByteVector message = ByteVector(kAlarmInfoSize);
+    std::array<uint8_t, kSmartParamSize> alarmData{};
+};
+
+/// What waits for the dispatcher thread: lost devices, oldest first, and then messages, newest first.
+///
+/// `mutex_` guards everything and no other lock is taken under it. Engine threads and the ticker push.
+class CMessageQueue {
+public:
+    /// Some hundred thousand alarms. Beyond it a device's messages are dropped until the host catches up,
+    /// so that one that floods cannot use up the host's memory.
+    static constexpr size_t kBacklogBytesPerDevice = size_t{64} << 20;
+
+    struct Quit {};
+    using Item = std::variant<Quit, Ref<CDvrDevice>, AlarmMsgRecord>;
+
+    void PushMessage(AlarmMsgRecord record);
+    void PushDisconnection(CDvrDevice& device);
+    /// Drops all that is queued for a device.
+    void PurgeMessages(const CDvrDevice& device);
+
+    /// A dispatcher serves one run. One that was stuck in a callback while the next run began still quits.
+    uint64_t CurrentRun();
+    void EndRun();
+    Item WaitForNext(uint64_t run);
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::list<Ref<CDvrDevice>> disconnections_;
+    std::list<AlarmMsgRecord> messages_;
+    std::map<DvrHandle, size_t> backlogBytes_;
+    uint64_t run_ = 0;
+};
+
+}  // namespace dvrlink
