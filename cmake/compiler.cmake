@@ -15,6 +15,10 @@ set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
 # Parameter blocks are filled by designated initializers that leave fields out on purpose.
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
                     -Wno-missing-field-initializers)
+# GCC takes the null test in a Ref's copy for a hint that the object may lie at address zero.
+if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
+    add_compile_options(-Wno-stringop-overflow)
+endif()
 if(DVRLINK_WERROR)
     add_compile_options(-Werror)
 endif()

@@ -105,7 +105,7 @@ Result<DvrHandle> CSdkManager::Login(LoginRequest request, DvrDeviceInfo* inform
     }
     CDvrDevice& device = **connected;
     // Listed before the test, so that a clean-up on another thread either finds the device or is seen here.
-    if (!devices_.Add(Ref(&device), device) || !initialised_) {
+    if (!devices_.Add(*connected, device) || !initialised_) {
         Logout(HandleOf(device));
         return Failure{NET_SDK_NOT_INIT};
     }

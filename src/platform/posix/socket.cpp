@@ -94,10 +94,9 @@ bool Socket::Connect(const Endpoint& remote) {
 }
 
 bool Socket::WaitConnected(uint32_t milliseconds) {
-    int error = 0;
-    socklen_t size = sizeof error;
-    return WaitFor(*this, POLLOUT, milliseconds) &&
-           getsockopt(Native(*this), SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    // Only a connected socket has a peer. SO_ERROR would tell a failure to the first caller alone.
+    SocketAddress peer;
+    return WaitFor(*this, POLLOUT, milliseconds) && getpeername(Native(*this), peer.Get(), &peer.length) == 0;
 }
 
 Socket Socket::Accept(Endpoint& peer) {
