@@ -24,14 +24,8 @@ bool IsIcmpError(int error) {
     return error == ECONNREFUSED || error == EHOSTUNREACH || error == ENETUNREACH;
 }
 
-}  // namespace
-
-Transfer SendBytes(int descriptor, std::span<const uint8_t> bytes) {
-    return Attempt([&] { return send(descriptor, bytes.data(), bytes.size(), MSG_NOSIGNAL); });
-}
-
-Transfer SendDatagram(int descriptor, std::span<const uint8_t> bytes, const Endpoint& remote,
-                      const std::optional<Endpoint>& source) {
+Transfer SendFrom(int descriptor, std::span<const uint8_t> bytes, const Endpoint& remote,
+                  const std::optional<Endpoint>& source) {
     SocketAddress address(remote);
     iovec payload{.iov_base = const_cast<uint8_t*>(bytes.data()), .iov_len = bytes.size()};
     msghdr message{
@@ -48,6 +42,22 @@ Transfer SendDatagram(int descriptor, std::span<const uint8_t> bytes, const Endp
         message.msg_controllen = control.size();
     }
     return Attempt([&] { return sendmsg(descriptor, &message, MSG_NOSIGNAL); });
+}
+
+}  // namespace
+
+Transfer SendBytes(int descriptor, std::span<const uint8_t> bytes) {
+    return Attempt([&] { return send(descriptor, bytes.data(), bytes.size(), MSG_NOSIGNAL); });
+}
+
+Transfer SendDatagram(int descriptor, std::span<const uint8_t> bytes, const Endpoint& remote,
+                      const std::optional<Endpoint>& source) {
+    const Transfer transfer = SendFrom(descriptor, bytes, remote, source);
+    // Without a default route, as on a network of cameras alone, Linux picks no interface for a broadcast.
+    if (transfer.error == ENETUNREACH && !source && ToIPv4Address(remote).s_addr == INADDR_BROADCAST) {
+        return SendFrom(descriptor, bytes, remote, FirstHostAddress());
+    }
+    return transfer;
 }
 
 Transfer ReceiveBytes(int descriptor, std::span<uint8_t> buffer) {
