@@ -1,0 +1,182 @@
+#include <gmock/gmock.h>
+
+#include "foundation/net/broadcast.h"
+#include "foundation/net/engine.h"
+#include "foundation/net/multicast_client.h"
+#include "simulator/wire_frame.h"
+#include "support/collector.h"
+#include "support/network_namespace.h"
+#include "support/sockets.h"
+
+namespace dvrlink::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+
+constexpr uint16_t kPort = 34569;
+constexpr const char* kEveryone = "255.255.255.255";
+constexpr const char* kGroup = "239.1.2.3";
+
+struct RunningEngine {
+    RunningEngine() { EXPECT_TRUE(StartIOCPEngine()); }
+    ~RunningEngine() { StopIOCPEngine(); }
+};
+
+/// An open CBroadcast and the frames that it has delivered.
+struct Broadcaster {
+    Broadcaster(const std::string& localAddress, uint16_t localPort, uint16_t remotePort) {
+        EXPECT_TRUE(adapter->Open(localAddress, localPort, remotePort));
+    }
+
+    Collector<Bytes> frames;
+    Owned<CBroadcast> adapter{MakeRef<CBroadcast>([this](ByteSpan frame) { frames.Add(ToVector(frame)); })};
+};
+
+std::unique_ptr<UdpSocket> DeviceSocket(const NetworkLink& link, const std::string& address,
+                                        uint16_t port = 0) {
+    return link.OnDeviceSide([&] { return std::make_unique<UdpSocket>(address, port); });
+}
+
+Bytes Frame(uint32_t seed, uint8_t camera = 0) {
+    return EncodeFrame({.camera = camera, .command = 1531, .body = PatternBytes(300, seed)});
+}
+
+TEST(Broadcast, TwoAdaptersShareAPortAndEachKeepsToItsNetwork) {
+    RunInOwnNetwork([](TestNetwork& network) {
+        const NetworkLink* links[] = {&network.AddLink(), &network.AddLink()};
+        const RunningEngine engine;
+        const std::unique_ptr<UdpSocket> devices[] = {DeviceSocket(*links[0], "0.0.0.0", kPort),
+                                                      DeviceSocket(*links[1], "0.0.0.0", kPort)};
+        Broadcaster hosts[] = {{links[0]->HostAddress(), kPort, kPort},
+                               {links[1]->HostAddress(), kPort, kPort}};
+
+        for (const uint32_t i : {0, 1}) {
+            EXPECT_EQ(hosts[i].adapter->Send(Frame(i)), SendResult::Sent);
+            const auto request = devices[i]->Receive();
+            ASSERT_TRUE(request);
+            EXPECT_EQ(request->bytes, Frame(i));
+            EXPECT_EQ(request->sender.address, links[i]->HostAddress());
+            EXPECT_EQ(request->sender.port, kPort);
+            devices[i]->SendTo(kEveryone, kPort, Frame(10 + i));
+            devices[i]->SendTo(links[i]->HostAddress(), kPort, Frame(20 + i));
+        }
+        for (const uint32_t i : {0, 1}) {
+            EXPECT_THAT(hosts[i].frames.WaitFor(3),
+                        UnorderedElementsAre(Frame(i), Frame(10 + i), Frame(20 + i)));
+        }
+    });
+}
+
+TEST(Broadcast, WithoutAnAddressItStillFindsTheNetwork) {
+    RunInOwnNetwork([](TestNetwork& network) {
+        const NetworkLink& link = network.AddLink();
+        const RunningEngine engine;
+        const auto device = DeviceSocket(link, "0.0.0.0", kPort);
+        for (const uint16_t localPort : {uint16_t{0}, kPort}) {
+            const Broadcaster host("", localPort, kPort);
+            EXPECT_EQ(host.adapter->Send(Frame(1)), SendResult::Sent);
+            const auto request = device->Receive();
+            ASSERT_TRUE(request);
+            EXPECT_EQ(request->sender.address, link.HostAddress());
+            const uint16_t port = request->sender.port;
+            EXPECT_TRUE(localPort == 0 ? port >= 10000 && port < 20000 : port == localPort) << port;
+        }
+    });
+}
+
+TEST(Broadcast, KeepsSendersApartAndOutlivesTheirNonsense) {
+    RunInOwnNetwork([](TestNetwork& network) {
+        const NetworkLink& link = network.AddLink();
+        const RunningEngine engine;
+        const Broadcaster host(link.HostAddress(), kPort, kPort);
+        const auto slow = DeviceSocket(link, link.DeviceAddress(0));
+        const auto quick = DeviceSocket(link, link.DeviceAddress(1));
+
+        Bytes endless = Frame(9);
+        WriteU32(endless, 16, 0xFFFFFFF0);
+        DeviceSocket(link, link.DeviceAddress(2))->SendTo(kEveryone, kPort, endless);
+        slow->SendTo(kEveryone, kPort, ReadBytes(Frame(1), 0, 100));
+        slow->SendTo(kEveryone, kPort, {});
+        quick->SendTo(kEveryone, kPort, Concat({Frame(2), Frame(3)}));
+        EXPECT_THAT(host.frames.WaitFor(2), ElementsAre(Frame(2), Frame(3)));
+
+        slow->SendTo(kEveryone, kPort, ReadBytes(Frame(1), 100));
+        EXPECT_THAT(host.frames.WaitFor(3), ElementsAre(Frame(2), Frame(3), Frame(1)));
+    });
+}
+
+TEST(Broadcast, PrintsProgressOnlyForUnreadBytes) {
+    RunInOwnNetwork([](TestNetwork& network) {
+        const NetworkLink& link = network.AddLink();
+        const RunningEngine engine;
+        const auto device = DeviceSocket(link, link.DeviceAddress());
+        const Broadcaster host(link.HostAddress(), kPort, kPort);
+
+        testing::internal::CaptureStdout();
+        device->SendTo(kEveryone, kPort, Frame(1));
+        host.frames.WaitFor(1);
+        // Long enough for several idle passes.
+        const size_t delivered = host.frames.WaitFor(2, Milliseconds(50)).size();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "--- OnData len 320\n-- it \n-- it111 \n--- tmen nWri 320,tem nRed 0\n--- DataLen 300\n"
+                  "----  nPacketlen 320 len 524288\n");
+        EXPECT_EQ(delivered, 1U);
+    });
+}
+
+TEST(Multicast, RoutesItsGroupsFramesByCameraChannel) {
+    RunInOwnNetwork([](TestNetwork& network) {
+        const NetworkLink& link = network.AddLink();
+        const RunningEngine engine;
+        Collector<Bytes> camera5;
+        Collector<Bytes> camera31;
+        Collector<Bytes> otherGroup;
+        const auto into = [](Collector<Bytes>& frames) {
+            return [&frames](uint32_t, ByteSpan frame) { frames.Add(ToVector(frame)); };
+        };
+        const Owned client(MakeRef<CMulticastClient>());
+        const Owned neighbour(MakeRef<CMulticastClient>());
+        client->SetCallback(5, into(camera5));
+        client->SetCallback(31, into(camera31));
+        client->SetCallback(40, into(camera5));
+        neighbour->SetCallback(5, into(otherGroup));
+        ASSERT_TRUE(client->Open(kGroup, kPort));
+        ASSERT_TRUE(neighbour->Open("239.1.2.4", kPort));
+
+        const auto first = DeviceSocket(link, link.DeviceAddress(0));
+        const auto second = DeviceSocket(link, link.DeviceAddress(1));
+        first->SendTo(kGroup, kPort, Concat({Frame(1, 40), Frame(2, 6), ReadBytes(Frame(3, 5), 0, 7)}));
+        first->SendTo(kGroup, kPort, {});
+        second->SendTo(kGroup, kPort, Frame(4, 31));
+        second->SendTo("239.1.2.4", kPort, Frame(5, 5));
+        first->SendTo(kGroup, kPort, ReadBytes(Frame(3, 5), 7));
+
+        EXPECT_THAT(otherGroup.WaitFor(1), ElementsAre(Frame(5, 5)));
+        EXPECT_THAT(camera31.WaitFor(1), ElementsAre(Frame(4, 31)));
+        EXPECT_THAT(camera5.WaitFor(1), ElementsAre(Frame(3, 5)));
+    });
+}
+
+TEST(PeerBuffers, HoldMemoryOnlyForUnreadBytesAndBoundIt) {
+    const auto sender = [](size_t number) {
+        return platform::Endpoint{
+            .address = {10, 0, static_cast<uint8_t>(number >> 8), static_cast<uint8_t>(number)}};
+    };
+    CPeerBuffers peers;
+    Bytes scratch(524288);
+    peers.Append(sender(0), Frame(1));
+    EXPECT_EQ(ToVector(peers.ExtractPacket(scratch)), Frame(1));
+    EXPECT_EQ(peers.HeldBytes(), 0U);
+
+    const Bytes neverFinished = ReadBytes(EncodeFrame({.body = Bytes(70000)}), 0, 60000);
+    for (size_t number = 1; number < 2000; ++number) {
+        peers.Append(sender(number), neverFinished);
+    }
+    EXPECT_LE(peers.HeldBytes(), CPeerBuffers::kMaxTotalBytes);
+    peers.Append(sender(0), Frame(2));
+    EXPECT_EQ(ToVector(peers.ExtractPacket(scratch)), Frame(2));
+}
+
+}  // namespace
+}  // namespace dvrlink::test
