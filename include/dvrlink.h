@@ -12,6 +12,7 @@
 #include "dvrlink/alarm.h"
 #include "dvrlink/base.h"
 #include "dvrlink/errors.h"
+#include "dvrlink/lan.h"
 #include "dvrlink/media.h"
 #include "dvrlink/playback.h"
 #include "dvrlink/records.h"

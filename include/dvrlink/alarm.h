@@ -52,4 +52,12 @@ DVRLINK_API DvrBool NET_SDK_SetupSmartParamChan(DvrHandle login);
 /* Stops passing it on. FALSE with NET_SDK_INVALID_HANDLE, also when it was not begun. */
 DVRLINK_API DvrBool NET_SDK_CloseSmartParamChan(DvrHandle login);
 
+/*
+ * These two open no socket and deliver no alarm: use NET_SDK_SetupAlarmChan. The start ignores its arguments
+ * and returns TRUE; the first one starts the network threads, which NET_SDK_Cleanup stops. The stop returns
+ * FALSE. Neither sets the last error.
+ */
+DVRLINK_API DvrBool NET_SDK_StartAlarmCenterListen(uint32_t port, uint64_t callback, uint64_t user);
+DVRLINK_API DvrBool NET_SDK_StopAlarmCenterListen(void);
+
 #endif

@@ -68,6 +68,8 @@ void CSdkManager::Stop() {
     for (const auto& device : devices_.All()) {
         Logout(HandleOf(*device));
     }
+    // A search cannot outlive the engine, and a dead one would keep the next from starting.
+    lan_.StopSearch();
     CTcpSocket::StopNetwork();
 }
 

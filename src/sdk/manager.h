@@ -6,9 +6,11 @@
 
 #include "dvrlink.h"
 #include "foundation/os/thread.h"
+#include "sdk/alarm/alarm_center_listener.h"
 #include "sdk/alarm/alarm_deal.h"
 #include "sdk/handle_table.h"
 #include "sdk/host_callback.h"
+#include "sdk/lan/lan_service.h"
 #include "sdk/login.h"
 #include "sdk/message_queue.h"
 
@@ -36,6 +38,8 @@ public:
     SdkErrorCode Logout(DvrHandle handle);
     Ref<CDvrDevice> LookupUser(DvrHandle handle) { return devices_.Find(handle); }
 
+    CLanService& GetLan() { return lan_; }
+    CAlarmCenterListener& GetAlarmCenter() { return alarmCenter_; }
     CAlarmDeal& GetAlarmDeal() { return alarms_; }
     CAlarmDeal& GetAlarmDataDeal() { return alarmData_; }
 
@@ -61,6 +65,8 @@ private:
     HandleTable<CDvrDevice> devices_;
     CMessageQueue messages_;
 
+    CLanService lan_;
+    CAlarmCenterListener alarmCenter_;
     CAlarmDeal alarms_{DVR_CHANNEL_ALARM, messages_};
     CAlarmDeal alarmData_{DVR_CHANNEL_ALARM_DATA, messages_};
 

@@ -37,3 +37,11 @@ DvrBool NET_SDK_CloseSmartParamChan(DvrHandle login) {
         return AsBool(Manager().GetAlarmDataDeal().CloseAlarmChan(device));
     });
 }
+
+DvrBool NET_SDK_StartAlarmCenterListen(uint32_t /*port*/, uint64_t /*callback*/, uint64_t /*user*/) {
+    return Guarded([] { return Manager().GetAlarmCenter().Start() ? kTrue : kFalse; });
+}
+
+DvrBool NET_SDK_StopAlarmCenterListen() {
+    return Guarded([] { return Manager().GetAlarmCenter().Stop() ? kTrue : kFalse; });
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "dvrlink/lan.h"
+#include "foundation/net/broadcast.h"
+#include "foundation/os/result.h"
+
+namespace dvrlink {
+
+/// Where a broadcaster binds. It sends to the same port.
+struct LanBinding {
+    std::string localAddress;  // may be empty
+    uint16_t port = 0;
+};
+
+/// Finds and sets up devices on the local network by broadcast, without a login.
+///
+/// `mutex_` guards `search_`. It is never held while a broadcaster closes, since that waits for the host's
+/// callback, which may call in. Host threads enter; replies arrive on delivery threads.
+class CLanService {
+public:
+    using RecordCallback = std::function<void(const LanDeviceRecord&)>;
+
+    CLanService();
+    ~CLanService();
+
+    /// Fills the buffer with whole device records and gives their size in bytes.
+    Result<size_t> SearchDevice(MutableByteSpan buffer, uint32_t waitMs, const LanBinding& binding);
+
+    SdkErrorCode StartSearch(RecordCallback callback, const LanBinding& binding);
+    void StopSearch();
+
+    SdkErrorCode SetConfigOverNet(LanNetConfig& config, uint32_t waitMs, const LanBinding& binding);
+    SdkErrorCode SetInitDev(const LanInitDevParam& settings, uint32_t waitMs);
+
+private:
+    class ContinuousSearch;
+
+    void SendFirstSearchRequest(CBroadcast& broadcaster);
+    Ref<CBroadcast> SearchBroadcaster();
+    SdkErrorCode RunSetup(uint16_t command, ByteVector request, uint32_t waitMs, const LanBinding& binding);
+
+    std::atomic<bool> factoryMode_ = false;  // as read at the latest start of any search
+    std::mutex mutex_;
+    std::unique_ptr<ContinuousSearch> search_;
+};
+
+}  // namespace dvrlink
