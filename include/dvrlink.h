@@ -13,10 +13,12 @@
 #include "dvrlink/base.h"
 #include "dvrlink/errors.h"
 #include "dvrlink/lan.h"
+#include "dvrlink/live.h"
 #include "dvrlink/media.h"
 #include "dvrlink/playback.h"
 #include "dvrlink/records.h"
 #include "dvrlink/session.h"
+#include "dvrlink/talk.h"
 #include "dvrlink/unsupported.h"
 
 #endif

@@ -130,8 +130,10 @@ SdkErrorCode CSdkManager::Logout(DvrHandle handle) {
 }
 
 void CSdkManager::CloseDeviceAll(CDvrDevice& device) {
+    realPlay_.CloseDevice(device);
     alarms_.CloseAlarmChan(device);
     alarmData_.CloseAlarmChan(device);
+    voiceTalk_.CloseDevice(device);
     messages_.PurgeMessages(device);
 }
 

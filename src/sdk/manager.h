@@ -13,6 +13,8 @@
 #include "sdk/lan/lan_service.h"
 #include "sdk/login.h"
 #include "sdk/message_queue.h"
+#include "sdk/realplay/real_play.h"
+#include "sdk/talk/voice_talk.h"
 
 namespace dvrlink {
 
@@ -42,6 +44,8 @@ public:
     CAlarmCenterListener& GetAlarmCenter() { return alarmCenter_; }
     CAlarmDeal& GetAlarmDeal() { return alarms_; }
     CAlarmDeal& GetAlarmDataDeal() { return alarmData_; }
+    CRealPlay& GetRealPlay() { return realPlay_; }
+    CVoiceTalk& GetVoiceTalk() { return voiceTalk_; }
 
 private:
     struct Settings {
@@ -69,6 +73,8 @@ private:
     CAlarmCenterListener alarmCenter_;
     CAlarmDeal alarms_{DVR_CHANNEL_ALARM, messages_};
     CAlarmDeal alarmData_{DVR_CHANNEL_ALARM_DATA, messages_};
+    CRealPlay realPlay_;
+    CVoiceTalk voiceTalk_;
 
     std::mutex settingsMutex_;
     Settings settings_;
