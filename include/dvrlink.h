@@ -11,14 +11,17 @@
 
 #include "dvrlink/alarm.h"
 #include "dvrlink/base.h"
+#include "dvrlink/config.h"
 #include "dvrlink/errors.h"
 #include "dvrlink/lan.h"
 #include "dvrlink/live.h"
 #include "dvrlink/media.h"
 #include "dvrlink/playback.h"
 #include "dvrlink/records.h"
+#include "dvrlink/search.h"
 #include "dvrlink/session.h"
 #include "dvrlink/talk.h"
 #include "dvrlink/unsupported.h"
+#include "dvrlink/users.h"
 
 #endif

@@ -17,7 +17,13 @@ typedef void (*ExceptionCallBack)(DvrHandle login, char* address, uint32_t port,
 /* What a device says of itself. The texts are padded with zeros, and not terminated when they fill up. */
 typedef struct DvrDeviceInfo {
     char version[64];
-    uint8_t rest[336];
+    char secondText[64];
+    char thirdText[64];
+    uint8_t bytes[32];
+    char fourthText[64];
+    uint32_t words[11]; /* when the device gives no information, words 0 and 2 are its first channel count */
+    char fifthText[64];
+    uint32_t replyValue; /* the value word of the reply's head */
     uint32_t secondChannelCount;
     uint32_t protocolFlag; /* 0 for a device with the legacy record layouts */
 } DvrDeviceInfo;

@@ -1,5 +1,6 @@
 #include "sdk/manager.h"
 
+#include "config/device_config.h"
 #include "foundation/os/never_destroyed.h"
 #include "foundation/os/print.h"
 
@@ -113,9 +114,19 @@ Result<DvrHandle> CSdkManager::Login(LoginRequest request, DvrDeviceInfo* inform
     }
     device.Start([this](CDvrDevice& lost) { messages_.PushDisconnection(lost); });
     if (information) {
-        information->protocolFlag = device.GetProtocolFlag();
+        QueryDeviceInfo(device, *information);
     }
     return HandleOf(device);
+}
+
+void CSdkManager::QueryDeviceInfo(CDvrDevice& device, DvrDeviceInfo& information) {
+    if (Cdeviceconfig(device).GetInfo(kInfoDevice, AsMutableBytes(information)) == NET_SDK_NOERROR) {
+        information.secondChannelCount = device.GetSecondChannelCount();
+    } else {
+        information.words[0] = device.GetChannelCount();
+        information.words[2] = device.GetChannelCount();
+    }
+    information.protocolFlag = device.GetProtocolFlag();
 }
 
 SdkErrorCode CSdkManager::Logout(DvrHandle handle) {

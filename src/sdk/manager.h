@@ -59,6 +59,8 @@ private:
     Settings GetSettings();
     bool StartThreads();
     void Stop();
+    /// A device that does not answer leaves only what the login told of it.
+    static void QueryDeviceInfo(CDvrDevice& device, DvrDeviceInfo& information);
     void CloseDeviceAll(CDvrDevice& device);
 
     void CallbackThread(uint64_t run);
