@@ -63,6 +63,7 @@ public:
     /// Closes the socket. No listener call starts afterwards, and those that are running are waited for,
     /// unless the caller is one of them.
     void DelSocketFromIOCP();
+    bool IsRegistered() const { return registered_; }
 
     /// For the workers: reports a finished operation to its listener.
     static void Complete(const platform::Completion& completion);

@@ -44,7 +44,7 @@ bool CSocketLink::Start() {
 }
 
 SendResult CSocketLink::Send(uint32_t sendId, CAutoBufferPtr data) {
-    if (lost_) {
+    if (IsLost()) {
         return SendResult::NotConnected;
     }
     if (!data) {

@@ -31,7 +31,8 @@ public:
     void Close();
 
     uint32_t GetId() const { return socketId_; }
-    bool IsLost() const { return lost_; }
+    /// True also once it is closed, by its transport or by the engine's stop.
+    bool IsLost() const { return lost_ || !key_->IsRegistered(); }
     /// Gives the link up and reports that to the transport, unless it is lost or closed already.
     void Lose();
     /// Asks for OnLinkDrained. Only for a lost link, to which nothing more is added.

@@ -1,0 +1,74 @@
+#include "foundation/net/frame_assembler.h"
+
+#include <gtest/gtest.h>
+
+#include "simulator/wire_frame.h"
+
+namespace dvrlink::test {
+namespace {
+
+using StartByte = CFrameAssembler::StartByte;
+
+Bytes Extract(CFrameAssembler& assembler) {
+    Bytes scratch(524288);
+    return ToVector(assembler.ExtractPacket(scratch));
+}
+
+Bytes HeaderAnnouncing(uint32_t length) {
+    return ByteWriter().U8(0xFF).PadTo(16).U32(length).Take();
+}
+
+TEST(FrameAssembler, FramesCutAtAnyByteComeOutWhole) {
+    const Bytes first = EncodeFrame({.command = 1412, .body = PatternBytes(33)});
+    const Bytes second = EncodeFrame({.command = 1006});
+    const Bytes stream = Concat({first, second});
+    for (size_t cut = 0; cut <= stream.size(); ++cut) {
+        CFrameAssembler assembler(StartByte::Checked);
+        std::vector<Bytes> frames;
+        for (const Bytes& chunk : {ReadBytes(stream, 0, cut), ReadBytes(stream, cut)}) {
+            ASSERT_TRUE(assembler.Append(chunk));
+            for (Bytes frame; !(frame = Extract(assembler)).empty();) {
+                frames.push_back(frame);
+            }
+        }
+        EXPECT_EQ(frames, (std::vector{first, second})) << "cut at " << cut;
+    }
+}
+
+TEST(FrameAssembler, AFullAreaRefusesAChunkUntilAFrameLeaves) {
+    const Bytes frame = EncodeFrame({.body = PatternBytes(300000 - 20)});
+    CFrameAssembler assembler(StartByte::Checked);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(assembler.Append(frame));
+    }
+    // Enough rounds for frames to lie across the end of the area.
+    for (int round = 0; round < 8; ++round) {
+        ASSERT_FALSE(assembler.Append(frame));
+        ASSERT_EQ(Extract(assembler), frame);
+        ASSERT_TRUE(assembler.Append(frame));
+    }
+}
+
+TEST(FrameAssembler, AHeaderThatCannotBeRightDiscardsWhatIsUnread) {
+    const Bytes good = EncodeFrame({.command = 1006});
+    Bytes wrongStart = good;
+    wrongStart[0] = 0xFE;
+    for (const Bytes& bad :
+         {wrongStart, HeaderAnnouncing(524268), HeaderAnnouncing(0xFFFFFFEC), HeaderAnnouncing(0xFFFFFFFF)}) {
+        CFrameAssembler assembler(StartByte::Checked);
+        ASSERT_TRUE(assembler.Append(Concat({bad, good})));
+        EXPECT_EQ(Extract(assembler), Bytes());
+        EXPECT_EQ(assembler.Unread(), 0U);
+        ASSERT_TRUE(assembler.Append(good));
+        EXPECT_EQ(Extract(assembler), good);
+    }
+
+    CFrameAssembler lenient(StartByte::Unchecked);
+    const Bytes largest = EncodeFrame({.body = PatternBytes(524267)});
+    ASSERT_TRUE(lenient.Append(Concat({wrongStart, largest})));
+    EXPECT_EQ(Extract(lenient), wrongStart);
+    EXPECT_EQ(Extract(lenient), largest);
+}
+
+}  // namespace
+}  // namespace dvrlink::test

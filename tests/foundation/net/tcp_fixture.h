@@ -1,0 +1,43 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "foundation/net/tcp_client_socket.h"
+#include "simulator/wire_frame.h"
+#include "support/collector.h"
+#include "support/sockets.h"
+
+namespace dvrlink::test {
+
+/// The engine, running for a scope.
+struct ScopedEngine {
+    ScopedEngine() { EXPECT_TRUE(StartIOCPEngine()); }
+    ~ScopedEngine() { StopIOCPEngine(); }
+};
+
+/// A client socket of the library, connected to a plain socket of the test. It collects its frames and
+/// losses until the test gives it other callbacks.
+struct ConnectedPair {
+    explicit ConnectedPair(std::string host = kLoopback) : address(std::move(host)) {
+        client->SetCallbacks([this](uint32_t socketId) { losses.Add(socketId); }, CollectFrames());
+        Connect();
+    }
+
+    void Connect() {
+        EXPECT_EQ(client->Connect(address, listener.Port(), 20000), ConnectResult::Connected);
+        peer = listener.Accept();
+    }
+
+    SocketDataCallback CollectFrames() {
+        return [this](uint32_t, ByteSpan frame) { frames.Add(ToVector(frame)); };
+    }
+
+    std::string address;
+    TcpListener listener{address};
+    Collector<Bytes> frames;
+    Collector<uint32_t> losses;
+    Owned<CTcpCliSocket> client{MakeRef<CTcpCliSocket>()};
+    std::unique_ptr<TcpConnection> peer;
+};
+
+}  // namespace dvrlink::test
