@@ -1,7 +1,6 @@
 #include "platform/thread.h"
 
 #include <algorithm>
-#include <type_traits>
 #include <utility>
 
 #include "platform/windows/kernel_handle.h"
@@ -9,40 +8,30 @@
 namespace dvrlink::platform {
 namespace {
 
-struct ModuleReleaser {
-    void operator()(HMODULE module) const { FreeLibrary(module); }
-};
-using ModuleReference = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleReleaser>;
+using Routine = std::function<void()>;
 
-/// A counted reference to the module that holds this code.
-ModuleReference ReferenceThisModule() {
+/// Keeps this code loaded until the process ends, so that no unload pulls it from under a thread or waits for
+/// one under the loader lock. The pin is never undone: the compiler's runtime loses handles and a
+/// thread-local slot at each unload, and aborts once the process has run out of slots.
+bool PinThisModule() {
     static const wchar_t anchor = 0;
     HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, &anchor, &module);
-    return ModuleReference(module);
+    return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN, &anchor,
+                              &module);
 }
 
-/// What a new thread takes over from its starter.
-struct Launch {
-    std::function<void()> routine;
-    ModuleReference module;
-};
-
 DWORD WINAPI RunThread(void* parameter) {
-    std::unique_ptr<Launch> launch(static_cast<Launch*>(parameter));
-    launch->routine();
-    HMODULE module = launch->module.release();
-    launch.reset();
-    // The host may have unloaded the library meanwhile, so the last reference must go without a return here.
-    FreeLibraryAndExitThread(module, 0);
+    const std::unique_ptr<Routine> routine(static_cast<Routine*>(parameter));
+    (*routine)();
+    return 0;
 }
 
 class KernelThread final : public Thread {
 public:
-    bool Create(std::function<void()> routine) {
-        auto launch = std::make_unique<Launch>(Launch{std::move(routine), ReferenceThisModule()});
-        handle_.reset(CreateThread(nullptr, 0, RunThread, launch.get(), 0, &id_));
-        return handle_ && launch.release();
+    bool Create(Routine routine) {
+        auto handedOver = std::make_unique<Routine>(std::move(routine));
+        handle_.reset(CreateThread(nullptr, 0, RunThread, handedOver.get(), 0, &id_));
+        return handle_ && handedOver.release();
     }
 
     bool Join(uint32_t milliseconds) override {
@@ -60,7 +49,7 @@ private:
 
 std::unique_ptr<Thread> Thread::Start(std::function<void()> routine) {
     auto thread = std::make_unique<KernelThread>();
-    return thread->Create(std::move(routine)) ? std::move(thread) : nullptr;
+    return PinThisModule() && thread->Create(std::move(routine)) ? std::move(thread) : nullptr;
 }
 
 unsigned ProcessorCount() {
