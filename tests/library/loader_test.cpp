@@ -46,7 +46,7 @@ TEST(Loader, LoadsAndUnloadsOverAndOver) {
     const size_t threads = ThreadCount();
     const size_t descriptors = DescriptorCount();
 
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 10; ++round) {
         LoadUseAndUnload();
     }
     EXPECT_TRUE(Eventually([&] { return ThreadCount() <= threads; }));

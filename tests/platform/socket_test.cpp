@@ -64,5 +64,10 @@ TEST_F(PlatformSocket, AListenerHoldsItsPortAlone) {
     EXPECT_FALSE(second.Bind(listener.LocalEndpoint().value()) && second.Listen(1));
 }
 
+TEST_F(PlatformSocket, BindsOnlyToAnAddressOfThisHost) {
+    EXPECT_FALSE(Socket::Datagram().Bind(At("198.51.100.77")));
+    EXPECT_TRUE(Socket::Datagram().Bind(platform::FirstHostAddress().value()));
+}
+
 }  // namespace
 }  // namespace dvrlink::test

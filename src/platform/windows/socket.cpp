@@ -60,6 +60,11 @@ Socket Socket::Datagram() {
 }
 
 bool Socket::Bind(const Endpoint& local) {
+    // Wine binds a datagram socket to the wildcard when the address is not this host's, and its broadcasts
+    // would then leave by any adapter. A stream socket is told the truth.
+    if (datagram_ && !Stream(local.family).Bind({.family = local.family, .address = local.address})) {
+        return false;
+    }
     const SocketAddress address(local);
     return bind(Native(*this), address.Get(), address.length) == 0;
 }

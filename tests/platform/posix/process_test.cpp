@@ -112,8 +112,6 @@ TEST_F(PosixProcess, AListenerGetsItsPortBackWhileOldConnectionsLinger) {
 
 // To hear broadcasts it is bound to the wildcard underneath, which must not show.
 TEST_F(PosixProcess, ADatagramSocketKeepsTheAddressThatItWasBoundTo) {
-    EXPECT_FALSE(Socket::Datagram().Bind(At("198.51.100.77")));
-
     const uint16_t freePort = UdpSocket().Port();
     const UdpSocket neighbour("127.0.0.8", freePort);
     Socket socket = Socket::Datagram();
