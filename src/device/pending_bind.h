@@ -29,6 +29,7 @@ private:
     const CTcpCliSocket* connection_ = nullptr;  // only compared
     uint16_t replyCommand_ = 0;
     uint32_t unanswered_ = 0;
+    bool skippedReply_ = false;  // during this wait, as the late reply to an earlier bind
 };
 
 }  // namespace dvrlink
