@@ -45,6 +45,8 @@ public:
 
     /// The link is up when this returns, and lives as long as the network.
     virtual const NetworkLink& AddLink() = 0;
+    /// Whether a socket on the host's side has joined this multicast group.
+    virtual bool HasJoined(const std::string& group) const = 0;
 };
 
 /// Runs `test` in a network namespace of its own, where broadcasts and multicasts reach no real network.

@@ -88,6 +88,9 @@ public:
     VethNetwork() { Ip("link set lo up"); }
 
     const NetworkLink& AddLink() override { return links_.emplace_back(links_.size() + 1); }
+    bool HasJoined(const std::string& group) const override {
+        return Succeeds("ip maddress show | grep -qwF " + group);
+    }
 
 private:
     std::list<VethLink> links_;
