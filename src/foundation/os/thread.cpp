@@ -1,6 +1,5 @@
 #include "foundation/os/thread.h"
 
-#include <exception>
 #include <utility>
 
 #include "foundation/os/print.h"
@@ -12,10 +11,6 @@ bool COSThread::Create(std::function<void()> routine) {
         try {
             routine();
         } catch (...) {
-            // The unwinding of a terminated thread is no C++ exception and must run its course.
-            if (!std::current_exception()) {
-                throw;
-            }
             OSDebugPrint("A thread was ended by an exception\n");
         }
     });
