@@ -1,0 +1,133 @@
+#include <algorithm>
+#include <latch>
+#include <numeric>
+
+#include "support/collector.h"
+#include "support/session_fixture.h"
+
+namespace dvrlink::test {
+namespace {
+
+using Message = std::pair<DvrHandle, Bytes>;
+
+void Collect(DvrHandle login, char* data, uint32_t length, void* user) {
+    static_cast<Collector<Message>*>(user)->Add({login, ToBytes(data, length)});
+}
+
+WireFrame Push(uint16_t command, Bytes payload) {
+    return {.command = command, .body = EncodeReply({.payload = std::move(payload)})};
+}
+
+Bytes NumberedAlarm(uint32_t number) {
+    return ByteWriter().U32(1).U32(number).PadTo(44).Take();
+}
+
+std::vector<uint32_t> Numbers(const std::vector<Message>& messages) {
+    std::vector<uint32_t> numbers;
+    for (const Message& message : messages) {
+        numbers.push_back(ReadU32(message.second, 4));
+    }
+    return numbers;
+}
+
+TEST(Alarms, AreSubscribedToOnceAndUnsubscribedByCloseOrLogout) {
+    const Session session;
+    const auto frame = [](uint16_t command) {
+        const uint32_t id = SimulatedDevice::kFirstSession;
+        return EncodeFrame({.session = id, .command = command, .body = Words({id, command, 0})});
+    };
+    EXPECT_EQ(NET_SDK_CloseAlarmChan(session.login), 0);
+    EXPECT_EQ(NET_SDK_GetLastError(), -10003);
+    for (const auto call :
+         {NET_SDK_SetupAlarmChan, NET_SDK_SetupAlarmChan, NET_SDK_CloseAlarmChan, NET_SDK_SetupSmartParamChan,
+          NET_SDK_CloseSmartParamChan, NET_SDK_SetupAlarmChan, NET_SDK_Logout}) {
+        EXPECT_EQ(call(session.login), 1);
+    }
+    ASSERT_TRUE(session.device.CommandLink()->WaitClosed());
+    std::vector<Bytes> sent;
+    for (const Request& request :
+         session.device.Requests([](const Request& any) { return any.command >= 1500; })) {
+        sent.push_back(request.raw);
+    }
+    EXPECT_EQ(sent, (std::vector{frame(1500), frame(1502), frame(1500), frame(1502)}));
+}
+
+TEST(Alarms, EachPushReachesBothCallbacks) {
+    const Bytes alarm = PatternBytes(44, 1);
+    const Bytes data = PatternBytes(72, 2);
+    const Bytes text = Concat({Bytes{'$', 0}, PatternBytes(35)});
+    const struct {
+        WireFrame push;
+        Bytes message;
+        Bytes messageData;
+    } cases[] = {
+        {Push(1504, alarm), alarm, Bytes(72)},  {Push(1504, text), text, Bytes(72)},
+        {Push(1504, {}), Bytes(44), Bytes(72)}, {Push(1504, PatternBytes(45)), Bytes(44), Bytes(72)},
+        {Push(1510, data), Bytes(44), data},    {Push(1510, PatternBytes(71)), Bytes(44), Bytes(72)},
+    };
+    Collector<Message> calls;
+    const Session session;
+    NET_SDK_SetDVRMessCallBack(Collect, &calls);
+    NET_SDK_SetDVRMessDataCallBack(Collect, &calls);
+    ASSERT_TRUE(NET_SDK_SetupAlarmChan(session.login));
+    ASSERT_TRUE(NET_SDK_SetupSmartParamChan(session.login));
+    for (const auto& row : cases) {
+        session.device.CommandLink()->Send(row.push);
+        EXPECT_EQ(calls.WaitFor(2),
+                  (std::vector<Message>{{session.login, row.message}, {session.login, row.messageData}}));
+        calls.Clear();
+    }
+}
+
+TEST(Alarms, ABurstThatBeginsWithTheSubscriptionArrivesWhole) {
+    constexpr uint32_t kCount = 20000;
+    Collector<Message> messages;
+    Session session;
+    session.device.On(1500, [](const Request& request) {
+        for (uint32_t number = 0; number < kCount; ++number) {
+            request.link->Send(Push(1504, NumberedAlarm(number)));
+        }
+    });
+    NET_SDK_SetDVRMessCallBack(Collect, &messages);
+    ASSERT_TRUE(NET_SDK_SetupAlarmChan(session.login));
+
+    auto numbers = Numbers(messages.WaitFor(kCount));
+    std::ranges::sort(numbers);
+    std::vector<uint32_t> expected(kCount);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_TRUE(numbers == expected);
+}
+
+TEST(Alarms, ABacklogComesNewestFirstWithoutTheDevicesThatLoggedOut) {
+    struct Host {
+        Collector<Message> messages;
+        std::latch mayGoOn{1};
+    } host;
+    Session session;
+    NET_SDK_SetDVRMessCallBack(
+        [](DvrHandle login, char* data, uint32_t length, void* user) {
+            Collect(login, data, length, &static_cast<Host*>(user)->messages);
+            static_cast<Host*>(user)->mayGoOn.wait();
+        },
+        &host);
+    // A connection's frames go up in order, so a request's reply proves that earlier alarms are queued.
+    const auto queueAlarms = [&](DvrHandle login, std::initializer_list<uint32_t> numbers) {
+        EXPECT_TRUE(NET_SDK_SetupAlarmChan(login));
+        for (const uint32_t number : numbers) {
+            session.device.CommandLink()->Send(Push(1504, NumberedAlarm(number)));
+        }
+        EXPECT_TRUE(NET_SDK_ControlDVR(login, 0, 20000));
+    };
+    queueAlarms(session.login, {0});
+    host.messages.WaitFor(1);
+    queueAlarms(session.login, {1, 2, 3});
+    const DvrHandle leaving = LogIn(session.device);
+    queueAlarms(leaving, {8, 9});
+    NET_SDK_Logout(leaving);
+
+    host.mayGoOn.count_down();
+    EXPECT_EQ(Numbers(host.messages.WaitFor(4)), (std::vector<uint32_t>{0, 3, 2, 1}));
+}
+
+}  // namespace
+}  // namespace dvrlink::test
