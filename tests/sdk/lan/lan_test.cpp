@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "sdk/lan/lan_device.h"
-#include "support/process_counts.h"
 #include "support/scoped_code_page.h"
 #include "support/session_fixture.h"
 #include "support/temp_folder.h"
@@ -254,49 +253,68 @@ TEST(LanSetup, BorrowsTheSocketOfAContinuousSearchAndDoesNotWait) {
     });
 }
 
-TEST(Lan, RefusesBadArgumentsAndAddressesOfNoAdapter) {
-    constexpr const char* kForeign = "203.0.113.1";
+struct Refusal {
+    std::function<int32_t()> call;
+    int32_t result;
+    SdkErrorCode error;
+};
+
+void ExpectRefusals(const std::vector<Refusal>& refusals) {
+    for (size_t i = 0; i < refusals.size(); ++i) {
+        NET_SDK_CloseAlarmChan(0xBAD0BAD);  // leaves another last error
+        EXPECT_EQ(refusals[i].call(), refusals[i].result) << i;
+        EXPECT_EQ(NET_SDK_GetLastError(), refusals[i].error) << i;
+    }
+}
+
+TEST(Lan, RefusesBadArguments) {
     const Host host;
     uint8_t buffer[312];
-    uint32_t filled = 1;
+    uint32_t filled = 0;
     LanNetConfig config{};
     const LanInitDevParam settings{};
-    const struct {
-        std::function<int32_t()> call;
-        int32_t result;
-        SdkErrorCode error;
-    } cases[] = {
-        {[&] { return NET_SDK_SearchDevice(nullptr, 312, &filled, 0, kForeign, kLanPort); }, 0, -10002},
-        {[&] { return NET_SDK_SearchDevice(buffer, 312, &filled, 0, kForeign, kLanPort); }, 0, -10007},
-        {[&] { return NET_SDK_SearchDevice(buffer, 312, nullptr, 0, kForeign, kLanPort); }, 0, -10002},
-        {[&] { return NET_SDK_StartSearch(nullptr, nullptr, kForeign, kLanPort); }, 0, -10007},
-        {[&] { return NET_SDK_SetConfigOverNet(20, 0, nullptr, 144, 0, kForeign, kLanPort); }, -10002,
-         -10002},
-        {[&] { return NET_SDK_SetConfigOverNet(20, 0, &config, 143, 0, "127.0.0.1", 0); }, -10007, -10007},
-        {[&] { return NET_SDK_SetConfigOverNet(151, 0, &config, 144, 0, kForeign, kLanPort); }, -10002,
-         -10002},
-        {[&] { return NET_SDK_SetConfigOverNet(20, 0, &config, 144, 0, kForeign, kLanPort); }, -10007,
-         -10007},
+    ExpectRefusals({
+        {[&] { return NET_SDK_SearchDevice(nullptr, 312, &filled, 0, kLoopback, 0); }, 0, -10002},
+        {[&] { return NET_SDK_SearchDevice(buffer, 312, nullptr, 0, kLoopback, 0); }, 0, -10002},
+        {[&] { return NET_SDK_SetConfigOverNet(20, 0, nullptr, 144, 0, kLoopback, 0); }, -10002, -10002},
+        {[&] { return NET_SDK_SetConfigOverNet(20, 0, &config, 143, 0, kLoopback, 0); }, -10007, -10007},
+        {[&] { return NET_SDK_SetConfigOverNet(151, 0, &config, 144, 0, kLoopback, 0); }, -10002, -10002},
         {[&] { return NET_SDK_SetInitDev(151, 0, nullptr, 156, 0); }, -10002, -10002},
         {[&] { return NET_SDK_SetInitDev(20, 0, &settings, 156, 0); }, -10007, -10007},
         {[&] { return NET_SDK_SetInitDev(151, 0, &settings, 144, 0); }, -10007, -10007},
-    };
-    for (const auto& refusal : cases) {
-        SCOPED_TRACE(&refusal - cases);
-        EXPECT_EQ(refusal.call(), refusal.result);
-        EXPECT_EQ(NET_SDK_GetLastError(), refusal.error);
-    }
-    EXPECT_EQ(filled, 0U);
+    });
+}
+
+TEST(Lan, FailsWhenNoSocketCanBeOpened) {
+    RunInOwnNetwork([](TestNetwork& network) {
+        const std::string notOurs = network.AddLink().DeviceAddress();
+        uint8_t buffer[312];
+        uint32_t filled = 1;
+        LanNetConfig config{};
+        const auto expectFailures = [&](const char* address) {
+            ExpectRefusals({
+                {[&] { return NET_SDK_SearchDevice(buffer, 312, &filled, 0, address, kLanPort); }, 0, -10007},
+                {[&] { return NET_SDK_StartSearch(nullptr, nullptr, address, kLanPort); }, 0, -10007},
+                {[&] { return NET_SDK_SetConfigOverNet(20, 0, &config, 144, 0, address, kLanPort); }, -10007,
+                 -10007},
+            });
+        };
+        expectFailures(nullptr);  // before NET_SDK_Init
+        const Host host;
+        expectFailures(notOurs.c_str());
+        EXPECT_EQ(filled, 0U);
+    });
 }
 
 TEST(AlarmCenter, StartsAndStopsWithoutListening) {
-    const Host host;
-    EXPECT_EQ(NET_SDK_StopAlarmCenterListen(), 0);
-    const size_t descriptors = DescriptorCount();
-    EXPECT_EQ(NET_SDK_StartAlarmCenterListen(15002, 0, 0), 1);
-    EXPECT_EQ(NET_SDK_StartAlarmCenterListen(15002, 0, 0), 1);
-    EXPECT_EQ(DescriptorCount(), descriptors);
-    EXPECT_EQ(NET_SDK_StopAlarmCenterListen(), 0);
+    RunInOwnNetwork([](TestNetwork&) {
+        const Host host;
+        EXPECT_EQ(NET_SDK_StopAlarmCenterListen(), 0);
+        EXPECT_EQ(NET_SDK_StartAlarmCenterListen(15002, 0, 0), 1);
+        EXPECT_EQ(NET_SDK_StartAlarmCenterListen(15002, 0, 0), 1);
+        EXPECT_EQ(TcpConnection::Connect(kLoopback, 15002), nullptr);
+        EXPECT_EQ(NET_SDK_StopAlarmCenterListen(), 0);
+    });
 }
 
 }  // namespace
