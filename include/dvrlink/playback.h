@@ -164,7 +164,8 @@ DVRLINK_API DvrHandle NET_SDK_GetFileByTime_V4(DvrHandle login, const FileSearch
                                                void* user, uint32_t format);
 
 /*
- * Ends a download and closes its file. Waits for a running callback; none follows. FALSE with
+ * Ends a download and closes its file. Waits for a running callback; none follows the return. If closing the
+ * file loses data, the progress callback is told first, on the calling thread. FALSE with
  * NET_SDK_INVALID_HANDLE. Reserved: 1-4000 (TRUE).
  */
 DVRLINK_API DvrBool NET_SDK_StopGetFile(DvrHandle download);

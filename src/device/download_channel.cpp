@@ -48,6 +48,10 @@ bool CDvrDownLoadChannel::Seek(uint32_t value, SeekUnit unit) {
     return SendPlayBackRequest(GetDevice().CommandTarget(), moved, PlayBackKind::Seek, 0);
 }
 
+bool CDvrDownLoadChannel::CanSeek(uint32_t value, SeekUnit unit) const {
+    return active_ && SeekOffset(param_.stream.record, value, unit);
+}
+
 bool CDvrDownLoadChannel::StopWithRequestId(const RequestTarget& to) {
     if (!active_ || !SendPlayBackRequest(to, param_.stream, PlayBackKind::Stop, 0)) {
         return false;

@@ -36,6 +36,7 @@ public:
     bool SendData(PlayBackKind kind, uint32_t value = 0);
     /// Counts from the start of the record. Refuses a percentage outside 1 to 99.
     bool Seek(uint32_t value, SeekUnit unit);
+    bool CanSeek(uint32_t value, SeekUnit unit) const;
     /// The RequestSender of a stop whose reply is awaited. Close sends no second stop after it.
     bool StopWithRequestId(const RequestTarget& to);
 

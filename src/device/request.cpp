@@ -8,11 +8,13 @@ namespace {
 constexpr uint32_t kNoStatus = 0xFFFFFFFF;
 
 Result<DvrReply> Transact(CDvrDevice& device, const RequestRoute& route, const RequestSender& send,
-                          const ReplyDecoder& decode, uint32_t timeoutMs, SdkErrorCode notSentError) {
+                          const ReplyDecoder& decode, uint32_t timeoutMs, SdkErrorCode notSentError,
+                          const std::stop_token& cancel = {}) {
     const Owned channel(MakeRef<CDvrRequestChannel>(device, route, decode));
     if (!device.SendRequest(send, channel.Share())) {
         return Failure{notSentError};
     }
+    const std::stop_callback endWait(cancel, [&] { channel->Close(); });
     auto reply = channel->Wait(timeoutMs);
     if (!reply) {
         return Failure{NET_SDK_TIMEOUT};
@@ -30,7 +32,7 @@ Result<DvrReply> Transact(CDvrDevice& device, const RequestRoute& route, const R
 
 Result<DvrReply> SendAndWait(CDvrDevice& device, const ControlChanParam& request, uint32_t timeoutMs) {
     return Transact(device, {.type = DVR_CHANNEL_CONTROL, .snapshot = request.snapshot}, request.send,
-                    request.decode, timeoutMs, request.notSentError);
+                    request.decode, timeoutMs, request.notSentError, request.cancel);
 }
 
 Result<DvrReply> SendAndWait(CDvrDevice& device, const SearchChanParam& request, uint32_t timeoutMs) {

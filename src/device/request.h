@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stop_token>
 
 #include "device/request_target.h"
 #include "device/unpack.h"
@@ -31,6 +32,7 @@ struct ControlChanParam {
     ReplyDecoder decode = DecodeHead;
     SdkErrorCode notSentError = NET_SDK_OPEN_CHANNEL_ERROR;
     Snapshot snapshot = Snapshot::None;
+    std::stop_token cancel;  // ends the wait as a time-out
 };
 
 /// A search or a read. A status of all ones is bad data.

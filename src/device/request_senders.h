@@ -68,6 +68,8 @@ bool SendDownloadRequest(const RequestTarget& to, const RecordedStream& stream, 
 /// A read of any command. The camera channel and the data go only where that command has a place for them.
 bool SendSearchRequest(const RequestTarget& to, uint16_t command, uint32_t subType, uint32_t camera,
                        ByteSpan data = {});
+/// Whether a FileSearchCond of that record type finds pictures rather than video.
+bool SelectsPictures(uint32_t recordType);
 bool SendFindFileRequest(const RequestTarget& to, const FileSearchCond& condition);
 /// Asks only for the number of matching files.
 bool SendFindFileByNameRequest(const RequestTarget& to, const FileSearchCond& condition);

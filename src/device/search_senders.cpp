@@ -44,6 +44,10 @@ struct TimeSearchRecord {
 };
 static_assert(sizeof(TimeSearchRecord) == 132);
 
+bool IsMaskForm(uint32_t recordType) {
+    return (recordType & kMaskFormMarker) == kMaskFormMarker;
+}
+
 FileFilter MakeFilter(bool pictures, std::string_view letters, uint32_t typeWord) {
     FileFilter filter{.typeWord = typeWord};
     SetFieldText(filter.fileType, pictures ? "jpg" : "h264");
@@ -74,8 +78,7 @@ DvrTime NamedWords(DvrTime time) {
 }
 
 bool SendFileSearch(const RequestTarget& to, uint16_t command, const FileSearchCond& condition) {
-    const auto makeFilter =
-        (condition.recordType & kMaskFormMarker) == kMaskFormMarker ? MaskFilter : IndexFilter;
+    const auto makeFilter = IsMaskForm(condition.recordType) ? MaskFilter : IndexFilter;
     const FileSearchRecord body{.camera = condition.channel,
                                 .filter = makeFilter(condition.recordType, condition.typeWord),
                                 .start = ToDvrTime(condition.start),
@@ -101,6 +104,10 @@ bool SendSearchRequest(const RequestTarget& to, uint16_t command, uint32_t subTy
         return to.Send({.command = command});
     }
     return to.Send({.command = command}, DvrCmdSubHead{.subType = subType, .camera = camera}, data);
+}
+
+bool SelectsPictures(uint32_t recordType) {
+    return !IsMaskForm(recordType) && recordType >= kFirstPictureIndex;
 }
 
 bool SendFindFileRequest(const RequestTarget& to, const FileSearchCond& condition) {

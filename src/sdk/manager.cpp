@@ -142,6 +142,7 @@ SdkErrorCode CSdkManager::Logout(DvrHandle handle) {
 
 void CSdkManager::CloseDeviceAll(CDvrDevice& device) {
     realPlay_.CloseDevice(device);
+    playBack_.CloseDevice(device);
     alarms_.CloseAlarmChan(device);
     alarmData_.CloseAlarmChan(device);
     voiceTalk_.CloseDevice(device);

@@ -13,6 +13,7 @@
 #include "sdk/lan/lan_service.h"
 #include "sdk/login.h"
 #include "sdk/message_queue.h"
+#include "sdk/playback/play_back.h"
 #include "sdk/realplay/real_play.h"
 #include "sdk/talk/voice_talk.h"
 
@@ -45,6 +46,7 @@ public:
     CAlarmDeal& GetAlarmDeal() { return alarms_; }
     CAlarmDeal& GetAlarmDataDeal() { return alarmData_; }
     CRealPlay& GetRealPlay() { return realPlay_; }
+    CPlayBack& GetPlayBack() { return playBack_; }
     CVoiceTalk& GetVoiceTalk() { return voiceTalk_; }
 
 private:
@@ -76,6 +78,7 @@ private:
     CAlarmDeal alarms_{DVR_CHANNEL_ALARM, messages_};
     CAlarmDeal alarmData_{DVR_CHANNEL_ALARM_DATA, messages_};
     CRealPlay realPlay_;
+    CPlayBack playBack_;
     CVoiceTalk voiceTalk_;
 
     std::mutex settingsMutex_;

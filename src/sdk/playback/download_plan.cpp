@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "device/request_senders.h"
 #include "dvrlink/playback.h"
 #include "foundation/os/bytes.h"
 #include "foundation/os/print.h"
@@ -25,13 +26,6 @@ constexpr FileKind kMp4{".mp4", FileType::Raw};
 
 bool Mentions(std::string_view name, const FileKind& kind) {
     return name.find(kind.extension) != std::string_view::npos;
-}
-
-/// A record type in mask form is a large number too, but selects video.
-bool SelectsPictures(uint32_t recordType) {
-    constexpr uint32_t kFirstPictureType = 20;
-    constexpr uint32_t kMaskForm = 0xFF00;
-    return recordType >= kFirstPictureType && (recordType & kMaskForm) != kMaskForm;
 }
 
 FileKind FirstKind(uint32_t format) {

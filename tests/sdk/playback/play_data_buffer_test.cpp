@@ -84,6 +84,14 @@ TEST_F(PlayDataBuffer, SeekEndsTheWaitAndDropsAllThatCameBefore) {
     EXPECT_EQ(Take(2), (Bytes{2, 3}));
 }
 
+TEST_F(PlayDataBuffer, CloseEndsTheWaitAndTheReading) {
+    const Bytes stream(11 * kMegabyte);
+    const auto writer = Overfill(stream);
+    buffer_.Close();
+    writer.wait();
+    EXPECT_EQ(buffer_.Read({}).kind, Kind::Closed);
+}
+
 TEST_F(PlayDataBuffer, FailedSeekKeepsTheDataAndTheEnd) {
     buffer_.Write(Bytes{1});
     buffer_.Finish();

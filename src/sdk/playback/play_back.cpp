@@ -1,0 +1,183 @@
+#include "sdk/playback/play_back.h"
+
+#include "device/calendar.h"
+#include "dvrlink/playback.h"
+#include "foundation/os/print.h"
+#include "sdk/playback/record_search.h"
+
+namespace dvrlink {
+namespace {
+
+/// Takes a context back unless its start comes to a good end.
+template <typename Context>
+struct StartGuard {
+    HandleTable<Context>& table;
+    Context& context;
+    bool started = false;
+
+    ~StartGuard() {
+        if (!started) {
+            table.Take(HandleOf(context));
+            context.Stop();
+        }
+    }
+};
+
+/// The context is listed before the device is asked, as its callbacks may use the handle at once.
+template <typename Context>
+Result<DvrHandle> Launch(HandleTable<Context>& table, const CDvrDevice& device, const Ref<Context>& context) {
+    StartGuard<Context> guard{table, *context};
+    SdkErrorCode error = context->Open();
+    if (error == NET_SDK_NOERROR) {
+        error = table.Add(context, device) ? context->Start() : NET_SDK_INVALID_HANDLE;
+    }
+    if (error != NET_SDK_NOERROR) {
+        return Failure{error};
+    }
+    guard.started = true;
+    return HandleOf(*context);
+}
+
+template <typename Context>
+SdkErrorCode Stop(const Ref<Context>& context) {
+    if (!context) {
+        return NET_SDK_INVALID_HANDLE;
+    }
+    context->Stop();
+    return NET_SDK_NOERROR;
+}
+
+SdkErrorCode Control(PlayBackContext& playBack, uint32_t command, uint32_t value) {
+    switch (command) {
+    case NET_SDK_PLAY_PAUSE:
+    case NET_SDK_PLAY_RESUME:
+        return playBack.Pause(command == NET_SDK_PLAY_PAUSE);
+    case NET_SDK_PLAY_SEEK_SECONDS:
+        return playBack.Seek(value, SeekUnit::Seconds);
+    case NET_SDK_PLAY_SEEK_PERCENT:
+        return playBack.Seek(value, SeekUnit::Percent);
+    case NET_SDK_PLAY_FASTER:
+        return playBack.Send(PlayBackKind::Faster, value);
+    case NET_SDK_PLAY_SLOWER:
+        return playBack.Send(PlayBackKind::Slower, value);
+    case NET_SDK_PLAY_OPERATION_17:
+        return playBack.Send(PlayBackKind::Operation17);
+    default:
+        return playBack.Send(PlayBackKind::Operation16);
+    }
+}
+
+/// A time range in the form in which the device is asked for a file.
+RecordFileInfo RecordOfRange(const FileSearchCond& condition) {
+    return {.channel = condition.channel,
+            .typeWord = condition.typeWord,
+            .start = ToDvrTime(condition.start),
+            .end = ToDvrTime(condition.end)};
+}
+
+}  // namespace
+
+Result<DvrHandle> CPlayBack::PlayBackByName(CDvrDevice& device, const RecordFileInfo& record,
+                                            const PlayBackCallbacks& callbacks) {
+    return Launch(playBacks_, device, MakeRef<PlayBackContext>(device, RecordedStream{record}, 0, callbacks));
+}
+
+Result<DvrHandle> CPlayBack::PlayBackByTime(CDvrDevice& device, const FileSearchCond& condition,
+                                            const PlayBackCallbacks& callbacks) {
+    RecordedStream stream{.record = RecordOfRange(condition), .byTime = true};
+    const DvrDateTime& start = condition.start;
+    SetFieldText(AsMutableBytes(stream.record.name),
+                 Format("%02u_%04u-%02u-%02u %02u:%02u:%02u", condition.channel, start.year, start.month,
+                        start.day, start.hour, start.minute, start.second));
+    return Launch(playBacks_, device,
+                  MakeRef<PlayBackContext>(device, stream, condition.recordType, callbacks));
+}
+
+SdkErrorCode CPlayBack::StopPlayBack(DvrHandle handle) {
+    return Stop(playBacks_.Take(handle));
+}
+
+SdkErrorCode CPlayBack::PlayBackControl(DvrHandle handle, uint32_t command, uint32_t value) {
+    if (command > NET_SDK_DOWNLOAD_RESUME) {
+        return NET_SDK_NOERROR;
+    }
+    if (command >= NET_SDK_DOWNLOAD_PAUSE) {
+        const auto download = downloads_.Find(handle);
+        return download ? download->Pause(command == NET_SDK_DOWNLOAD_PAUSE) : NET_SDK_INVALID_HANDLE;
+    }
+    const auto playBack = playBacks_.Find(handle);
+    return playBack ? Control(*playBack, command, value) : NET_SDK_INVALID_HANDLE;
+}
+
+Result<DvrHandle> CPlayBack::GetFileByName(CDvrDevice& device, const RecordFileInfo& record,
+                                           const std::string& path, Progress onProgress) {
+    return StartDownload(device, {.plan = PlanFile(record, path), .onProgress = onProgress});
+}
+
+Result<DvrHandle> CPlayBack::GetFileByNameV2(CDvrDevice& device, const RecordFileInfo& record,
+                                             Progress onProgress, HostCallback<RealDataCallBack> onData,
+                                             uint32_t startOffset) {
+    return StartDownload(device, {.plan = PlanForHost({record}),
+                                  .startOffset = startOffset,
+                                  .onProgress = onProgress,
+                                  .onData = onData});
+}
+
+Result<DvrHandle> CPlayBack::GetFileByTime(CDvrDevice& device, FileSearchCond& condition,
+                                           const std::string& folder, bool merge, Progress onProgress,
+                                           uint32_t format) {
+    const auto records = SearchRecordFiles(device, condition);
+    if (!records) {
+        return Failure{records.Error()};
+    }
+    const RangeStorage storage{folder, device.GetDeviceIP(), format};
+    return StartDownload(device, {.plan = PlanRange(*records, condition.recordType, storage, merge),
+                                  .onProgress = onProgress});
+}
+
+Result<DvrHandle> CPlayBack::GetFileByTimeV3(CDvrDevice& device, FileSearchCond& condition,
+                                             Progress onProgress, HostCallback<RealDataCallBack> onData) {
+    const auto records = SearchRecordFiles(device, condition);
+    if (!records) {
+        return Failure{records.Error()};
+    }
+    return StartDownload(device, {.plan = PlanForHost(*records), .onProgress = onProgress, .onData = onData});
+}
+
+Result<DvrHandle> CPlayBack::GetFileByTimeV4(CDvrDevice& device, const FileSearchCond& condition,
+                                             const std::string& folder, Progress onProgress,
+                                             uint32_t format) {
+    const RangeStorage storage{folder, device.GetDeviceIP(), format};
+    return StartDownload(device, {.plan = PlanWholeRange(RecordOfRange(condition), storage),
+                                  .byTime = true,
+                                  .onProgress = onProgress});
+}
+
+SdkErrorCode CPlayBack::StopGetFile(DvrHandle handle) {
+    return Stop(downloads_.Take(handle));
+}
+
+int32_t CPlayBack::GetDownloadPos(DvrHandle handle) {
+    const auto download = downloads_.Find(handle);
+    return download ? download->GetPosition() : NET_SDK_INVALID_HANDLE;
+}
+
+void CPlayBack::CloseDevice(const CDvrDevice& device) {
+    for (const auto& playBack : playBacks_.TakeAllOf(device)) {
+        playBack->Stop();
+    }
+    for (const auto& download : downloads_.TakeAllOf(device)) {
+        download->Stop();
+    }
+}
+
+Result<DvrHandle> CPlayBack::StartDownload(CDvrDevice& device, DownloadRequest request) {
+    // Before any file is made: a refused download must not empty the one that the first is writing.
+    CameraClaims::Claim claim = claims_.TryClaim(device, request.plan.front().record.channel);
+    if (!claim) {
+        return Failure{NET_SDK_OPEN_CHANNEL_ERROR};
+    }
+    return Launch(downloads_, device, MakeRef<DownloadContext>(device, std::move(request), std::move(claim)));
+}
+
+}  // namespace dvrlink
