@@ -69,3 +69,17 @@ build_preset() {
     configure_preset "$1"
     cmake --build --preset "$1" --parallel "$JOBS" ${2:+--target "${@:2}"}
 }
+
+# start_simulator COMMAND...: starts the simulated device and sets SIMULATOR_PORT. The device reads a pipe from
+# this script, so it ends with the script, however that ends.
+start_simulator() {
+    coproc SIMULATOR { "$@"; }
+    IFS=$' \r' read -r SIMULATOR_PORT <&"${SIMULATOR[0]}" || die "the simulated device did not start"
+    export SIMULATOR_PORT
+}
+
+stop_simulator() {
+    local process=$SIMULATOR_PID input=${SIMULATOR[1]}
+    exec {input}>&-
+    wait "$process"
+}
