@@ -3,11 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 
-// The numbers that the simulated device acts on. Tests spell out their own.
+// The numbers that the simulated device and the benchmark act on. Tests spell out their own.
 namespace dvrlink::test::protocol {
 
 constexpr uint16_t kLogin = 1000;
 constexpr uint16_t kDeviceInfo = 1020;
+constexpr uint16_t kReadConfig = 1042;
 constexpr uint16_t kLiveControl = 1410;
 constexpr uint16_t kLiveData = 1412;
 constexpr uint16_t kLiveBind = 1413;
