@@ -48,6 +48,7 @@ constexpr RecordLayout kWire113{120, kFields113};
 constexpr RecordLayout kWire115{100, kFields115};
 constexpr RecordLayout kWire124{64, kFields124};
 
+// The texts that travel in UTF-8, by type.
 constexpr TextFields kTexts1[] = {
     {.offset = 280, .onRead = TextFill::Unconverted, .overflow = TextOverflow::Refuse}};
 constexpr TextFields kTexts15[] = {{.offset = 0, .onWrite = TextFill::Terminator}};
@@ -64,6 +65,7 @@ constexpr TextFields kTexts132[] = {
 
 constexpr uint32_t kPerChannelOrFirst = kPerChannel | kFirstForAll;
 
+// {type, size, traits, records, legacy records, layout, texts}
 constexpr ConfigForm kConfigForms[] = {
     {0, 396, kPerChannelOrFirst | kEitherGeneration, 64, 32},
     {1, 348, kPerChannel | kEitherGeneration, 64, 32, nullptr, kTexts1},
@@ -72,7 +74,7 @@ constexpr ConfigForm kConfigForms[] = {
     {4, 2132, kPerChannelOrFirst, 64, 32, &kLegacy4},
     {5, 2004, kPerChannelOrFirst, 64, 32, &kLegacy5},
     {6, 2000, kPerChannelOrFirst, 64, 32, &kLegacy6},
-    {7, 2004, kPerChannelOrFirst, 32, 32, &kLegacy5},
+    {7, 2004, kPerChannelOrFirst, 32, 32, &kLegacy5},  // even a current device answers for 32 channels
     {8, 2000, kPerChannelOrFirst, 64, 32, &kLegacy6},
     {.type = 9, .size = 2000, .layout = &kLegacy6},
     {.type = 10, .size = 2000, .layout = &kLegacy6},

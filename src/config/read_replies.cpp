@@ -1,7 +1,5 @@
 #include "config/read_replies.h"
 
-#include <string>
-
 #include "config/config_commands.h"
 #include "config/config_replies.h"
 #include "config/info_replies.h"
@@ -89,7 +87,7 @@ DvrReply DecodeTitles(ByteSpan body, const DeviceTraits& device) {
     }
     for (size_t number = 1; number <= kTitleCount; ++number) {
         SetFieldText(Slice(MutableByteSpan(reply.data), (number - 1) * kTitleSize, kTitleSize),
-                     (number < 10 ? "CAM0" : "CAM") + std::to_string(number));
+                     NumberedName("CAM", number));
     }
     return reply;
 }

@@ -1,5 +1,7 @@
 #include "config/rights.h"
 
+#include "config/text_fields.h"
+
 namespace dvrlink {
 namespace {
 
@@ -63,7 +65,7 @@ std::string RightTable::GetRightName(size_t id) const {
     }
     const size_t index = id - std::size(kGeneralRights);
     const size_t number = index % channels_ + 1;
-    return std::string(kChannelRights[index / channels_]) + (number < 10 ? "0" : "") + std::to_string(number);
+    return NumberedName(kChannelRights[index / channels_], number);
 }
 
 std::optional<size_t> RightTable::GetRightId(std::string_view name) const {

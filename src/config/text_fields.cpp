@@ -21,6 +21,10 @@ void Fill(MutableByteSpan field, std::string_view text, TextFill fill) {
 
 }  // namespace
 
+std::string NumberedName(std::string_view prefix, size_t number) {
+    return std::string(prefix).append(number < 10 ? "0" : "").append(std::to_string(number));
+}
+
 bool ConvertTextsToUtf8(const TextFields& texts, MutableByteSpan record) {
     for (size_t i = 0; i < texts.count; ++i) {
         const MutableByteSpan field = FieldAt(texts, record, i);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "foundation/os/bytes.h"
 
@@ -27,13 +29,17 @@ struct TextFields {
     TextOverflow overflow = TextOverflow::SendUnconverted;
 };
 
-/// The titles of the first `count` camera channels.
 constexpr uint32_t kTitleSize = 64;
 constexpr uint32_t kTitleCount = 64;
 constexpr uint32_t kLegacyTitleCount = 32;
+
+/// The titles of the first `count` camera channels.
 constexpr TextFields ChannelTitles(uint32_t count) {
     return {.width = kTitleSize, .count = count, .stride = kTitleSize, .overflow = TextOverflow::Cut};
 }
+
+/// The name that a device gives to something of a channel: the prefix and a number of two digits.
+std::string NumberedName(std::string_view prefix, size_t number);
 
 /// Converts in place. False when a text is too long and the record must not be sent.
 [[nodiscard]] bool ConvertTextsToUtf8(const TextFields& texts, MutableByteSpan record);

@@ -41,7 +41,7 @@ TEST_F(ConfigWaits, RepliesThatNoDecoderTakesEndInTheTimeOut) {
     struct Case {
         uint32_t id, size, sent;
     };
-    constexpr Case kCases[] = {
+    static constexpr Case kCases[] = {
         // Never decoded.
         {33, 40, 40},
         {122, 16, 16},
@@ -68,7 +68,7 @@ TEST_F(ConfigWaits, RepliesThatNoDecoderTakesEndInTheTimeOut) {
     ConfigDevice device({.legacy = true});
     // The channel tells the device which case it is answering.
     for (const uint16_t command : std::initializer_list<uint16_t>{1010, 1042, 1052, 1360, 1450, 1452}) {
-        device.On(command, [&kCases](const Request& request) {
+        device.On(command, [](const Request& request) {
             request.Reply(Bytes(kCases[ReadU32(request.body, 8)].sent));
         });
     }
