@@ -33,22 +33,19 @@ TEST(LiveOpen, AFailedStepGivesItsCodeAndLeavesNothingBehind) {
         return [=](const Request& request) { request.ReplyStatus(status); };
     };
     const auto cutShort = [](const Request& request) { request.ReplyRaw(Words({0, 100})); };
-    const auto ignore = [](const Request&) {};
     const struct {
         uint16_t command;
         SimulatedDevice::Handler answer;
         SdkErrorCode error;
     } cases[] = {
-        {1413, refuse(112), -11502}, {1413, cutShort, -11000},    {1413, ignore, -10005},
-        {1410, refuse(112), -11318}, {1410, refuse(999), -10009}, {1410, cutShort, -11000},
-        {1410, ignore, -10005},
+        {1413, refuse(112), -11502}, {1413, cutShort, -11000}, {1410, refuse(112), -11318},
+        {1410, refuse(999), -10009}, {1410, cutShort, -11000},
     };
     for (const auto& [command, answer, error] : cases) {
         SCOPED_TRACE(testing::Message() << command << " " << error);
         Session session;
         session.device.On(command, answer);
-        const auto waitMs = static_cast<uint32_t>(error == -10005 ? 5 * kShortWaitMs : kPatience.count());
-        EXPECT_EQ(ErrorOf(OpenView(session.login, {2}, waitMs)), error);
+        EXPECT_EQ(ErrorOf(OpenView(session.login, {2})), error);
         EXPECT_TRUE(session.device.LiveLink(2)->WaitClosed());
         if (command == 1410) {
             EXPECT_EQ(session.device.WaitFor(1410, 1).Payload(), Words({1, 2, 0, 0, 0}));

@@ -4,7 +4,7 @@
 namespace dvrlink::test {
 namespace {
 
-TEST(LiveTiming, AViewWaitsFiveSecondsByDefaultAndFacesTen) {
+TEST(LiveTiming, AnUnansweredStepIsUndoneAfterFiveSecondsOrTenForFaces) {
     TestClock clock;
     for (const uint16_t step : kOpenSteps) {
         for (const bool faces : {false, true}) {
@@ -18,6 +18,11 @@ TEST(LiveTiming, AViewWaitsFiveSecondsByDefaultAndFacesTen) {
             const auto outcome = clock.RunFast(open, [&] { return session.device.Count(step) > 0; });
             EXPECT_EQ(outcome.result, -10005);
             EXPECT_GE(outcome.elapsedMs, faces ? 10000U : 5000U);
+            EXPECT_TRUE(session.device.WaitFor(1413).link->WaitClosed());
+
+            session.device.Restore(step);
+            EXPECT_EQ(open(), 1);
+            EXPECT_EQ(session.device.Count(1413), 2U);
         }
     }
 }
