@@ -4,6 +4,7 @@
 #include "device/download_channel.h"
 #include "device/face_channel.h"
 #include "device/talk_channel.h"
+#include "device/upgrade_channel.h"
 
 namespace dvrlink {
 namespace {
@@ -129,6 +130,10 @@ Result<Owned<CDvrAlarmChannel>> CDvrDevice::CreateChannel(const AlarmChanParam& 
         return kNotOpened;
     }
     return channel;
+}
+
+Result<Owned<CDvrUpgradeChannel>> CDvrDevice::CreateChannel(const DvrUpgradeParam& param) {
+    return File(Owned(MakeRef<CDvrUpgradeChannel>(*this, param)));
 }
 
 bool CDvrDevice::EnsurePlayBackConnection(const DownloadChanParam& param) {

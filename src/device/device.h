@@ -20,8 +20,10 @@ class CDvrDownLoadChannel;
 class CDvrFaceChannel;
 class CDvrMediaChannel;
 class CDvrTalkChannel;
+class CDvrUpgradeChannel;
 struct AlarmChanParam;
 struct DownloadChanParam;
+struct DvrUpgradeParam;
 struct FaceChanParam;
 struct MediaChanParam;
 struct TalkChanParam;
@@ -88,6 +90,8 @@ public:
     Result<Owned<CDvrDownLoadChannel>> CreateChannel(const DownloadChanParam& param);
     Result<Owned<CDvrTalkChannel>> CreateChannel(const TalkChanParam& param);
     Result<Owned<CDvrAlarmChannel>> CreateChannel(const AlarmChanParam& param);
+    /// Sends nothing, and takes the device's one place for a transfer over from an earlier one.
+    Result<Owned<CDvrUpgradeChannel>> CreateChannel(const DvrUpgradeParam& param);
 
     /// For the channels' Close.
     void RemoveChannel(const CDvrChannel& channel);
