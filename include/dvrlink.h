@@ -12,6 +12,7 @@
 #include "dvrlink/alarm.h"
 #include "dvrlink/base.h"
 #include "dvrlink/config.h"
+#include "dvrlink/control.h"
 #include "dvrlink/errors.h"
 #include "dvrlink/lan.h"
 #include "dvrlink/live.h"
@@ -22,6 +23,7 @@
 #include "dvrlink/session.h"
 #include "dvrlink/talk.h"
 #include "dvrlink/unsupported.h"
+#include "dvrlink/upgrade.h"
 #include "dvrlink/users.h"
 
 #endif

@@ -57,6 +57,7 @@ bool CSdkManager::StartThreads() {
 void CSdkManager::Stop() {
     alarms_.CloseAll();
     alarmData_.CloseAll();
+    control_.CloseAll();
     initialised_ = false;
 
     messages_.EndRun();
@@ -145,6 +146,7 @@ void CSdkManager::CloseDeviceAll(CDvrDevice& device) {
     playBack_.CloseDevice(device);
     alarms_.CloseAlarmChan(device);
     alarmData_.CloseAlarmChan(device);
+    control_.CloseDevice(device);
     voiceTalk_.CloseDevice(device);
     messages_.PurgeMessages(device);
 }

@@ -8,6 +8,7 @@
 #include "foundation/os/thread.h"
 #include "sdk/alarm/alarm_center_listener.h"
 #include "sdk/alarm/alarm_deal.h"
+#include "sdk/control/dev_control.h"
 #include "sdk/handle_table.h"
 #include "sdk/host_callback.h"
 #include "sdk/lan/lan_service.h"
@@ -45,6 +46,7 @@ public:
     CAlarmCenterListener& GetAlarmCenter() { return alarmCenter_; }
     CAlarmDeal& GetAlarmDeal() { return alarms_; }
     CAlarmDeal& GetAlarmDataDeal() { return alarmData_; }
+    CDevControl& GetDevControl() { return control_; }
     CRealPlay& GetRealPlay() { return realPlay_; }
     CPlayBack& GetPlayBack() { return playBack_; }
     CVoiceTalk& GetVoiceTalk() { return voiceTalk_; }
@@ -77,6 +79,7 @@ private:
     CAlarmCenterListener alarmCenter_;
     CAlarmDeal alarms_{DVR_CHANNEL_ALARM, messages_};
     CAlarmDeal alarmData_{DVR_CHANNEL_ALARM_DATA, messages_};
+    CDevControl control_;
     CRealPlay realPlay_;
     CPlayBack playBack_;
     CVoiceTalk voiceTalk_;
