@@ -1,0 +1,74 @@
+#include "sdk/control/control_frames.h"
+#include "support/temp_folder.h"
+#include "support/test_clock.h"
+
+namespace dvrlink::test {
+namespace {
+
+TEST(ControlTiming, EachRequestWaitsItsTimeForASilentDevice) {
+    const TempFolder folder;
+    const std::string path = folder.Path("image.bin");
+    WriteWholeFile(path, PatternBytes(10));
+    Bytes buffer(1024);
+    uint32_t length = 0;
+    const struct {
+        uint16_t command;
+        uint32_t waitMs;
+        std::function<bool(DvrHandle)> call;
+    } cases[] = {
+        {1562, 2000, [&](DvrHandle h) { return NET_SDK_MakeKeyFrame(h, 0, 0); }},
+        {1572, 5000, [&](DvrHandle h) { return NET_SDK_SerialWrite(h, 0, "a", 1); }},
+        {1570, 2000, [&](DvrHandle h) { return NET_SDK_SerialRead(h, 0, buffer.data(), 1, &length); }},
+        {1900, 2000, [&](DvrHandle h) { return NET_SDK_GetMusicConfig(h, buffer.data(), 1024, &length, 0); }},
+        {1560, 8000, [&](DvrHandle h) { return NET_SDK_CatchPic(h, -1, path.c_str()); }},
+        {1654, 3000, [&](DvrHandle h) { return NET_SDK_CheckUpgradeFromServer(h, nullptr, 3000) != -1; }},
+        {1520, 8000, [&](DvrHandle h) { return NET_SDK_StartUpgrade(h, 10, 0, nullptr, nullptr); }},
+        {1520, 30000, [&](DvrHandle h) { return NET_SDK_Upgrade(h, path.c_str(), 0, nullptr, nullptr, 0); }},
+    };
+    for (const auto& c : cases) {
+        TestClock clock;
+        Session s;
+        s.device.Ignore(c.command);
+        const auto outcome = clock.RunFast([&] { return c.call(s.login) ? 0 : NET_SDK_GetLastError(); });
+        EXPECT_EQ(outcome.result, -10005) << c.command;
+        EXPECT_GE(outcome.elapsedMs, c.waitMs) << c.command;
+    }
+}
+
+TEST(ControlTiming, AFileTransferFailsWithoutAnAcknowledgement) {
+    const TempFolder folder;
+    const std::string path = folder.Path("image.bin");
+    WriteWholeFile(path, PatternBytes(70000));
+    TestClock clock;
+    Session s;
+    s.device.Ignore(1522);
+    const uint32_t begin = OSGetTickCount();
+    const DvrHandle upgrade = NET_SDK_Upgrade(s.login, path.c_str(), 0, nullptr, nullptr, 0);
+    const auto failed = [&] { return Eventually([&] { return NET_SDK_GetUpgradeState(upgrade) == 3; }); };
+    EXPECT_TRUE(clock.RunFast(failed).result);
+    EXPECT_GE(OSGetTickCount() - begin, 20000U);
+    EXPECT_EQ(s.device.Count(1522), 1U);
+}
+
+TEST(ControlTiming, ALateAcknowledgementDoesNotAnswerTheNextPiece) {
+    TestClock clock;
+    Session s;
+    s.device.Ignore(1522);
+    const DvrHandle upgrade = NET_SDK_StartUpgrade(s.login, 10, 0, nullptr, nullptr);
+    const auto push = [&] {
+        return NET_SDK_SendUpgradeData(upgrade, "a", 1) == 1 ? 0 : NET_SDK_GetLastError();
+    };
+    const auto first = clock.RunFast(push);
+    EXPECT_EQ(first.result, -10005);
+    EXPECT_GE(first.elapsedMs, 20000U);
+
+    const Request overdue = s.device.WaitFor(1522);
+    s.device.On(1522, [overdue](const Request&) { overdue.Reply(); });
+    EXPECT_EQ(clock.RunFast(push, [&] { return s.device.Count(1522) == 2; }).result, -10005);
+
+    s.device.Restore(1522);
+    EXPECT_EQ(push(), 0);
+}
+
+}  // namespace
+}  // namespace dvrlink::test
