@@ -70,5 +70,34 @@ TEST(ControlTiming, ALateAcknowledgementDoesNotAnswerTheNextPiece) {
     EXPECT_EQ(push(), 0);
 }
 
+/// Stops the library's time, for a transfer that a busy machine may not finish within the request's wait.
+struct StoppedClock {
+    StoppedClock() {
+        OSSetTickSource([] { return uint32_t{1}; });
+    }
+    ~StoppedClock() { OSSetTickSource(nullptr); }
+};
+
+TEST(ControlTiming, SeveralPicturesMayTakeUp22MegabytesAndNoMore) {
+    constexpr int32_t kLimit = 23068672;
+    const Bytes part = PatternBytes(262144);
+    Bytes buffer(kLimit + 1);
+    const StoppedClock clock;
+    Session s;
+    for (const size_t excess : {0, 1}) {
+        s.device.On(1560, [&, excess](const Request& request) {
+            for (size_t sent = 0; sent < kLimit; sent += part.size()) {
+                request.ReplyRaw(part);
+            }
+            request.ReplyRaw(Bytes(excess));
+            request.ReplyRaw({});
+        });
+        uint32_t length = 0;
+        EXPECT_EQ(NET_SDK_CatchPicInBuffer(s.login, -2, buffer.data(), kLimit + 1, &length), excess == 0);
+        EXPECT_EQ(NET_SDK_GetLastError(), excess == 0 ? 0 : -11000);
+        EXPECT_EQ(length, excess == 0 ? uint32_t{kLimit} : 0U);
+    }
+}
+
 }  // namespace
 }  // namespace dvrlink::test

@@ -7,8 +7,6 @@
 namespace dvrlink::test {
 namespace {
 
-constexpr size_t kPicturesLimit = 23068672;
-
 /// Answers snapshots with these frames, of which only the first carries the request's id.
 void AnswerWith(SimulatedDevice& device, std::vector<Bytes> parts) {
     device.On(1560, [parts = std::move(parts)](const Request& request) {
@@ -54,10 +52,6 @@ TEST(Snapshots, AreSavedUnchangedUnderTheirExtension) {
 }
 
 TEST(Snapshots, AreJudgedByTheirSize) {
-    std::vector<Bytes> full(kPicturesLimit / 262144, PatternBytes(262144));
-    std::vector<Bytes> overfull = full;
-    full.emplace_back();
-    overfull.push_back({1});
     const Bytes refusal = EncodeReply({.status = 102});
     const struct {
         int32_t channel;
@@ -74,8 +68,6 @@ TEST(Snapshots, AreJudgedByTheirSize) {
         {0, {Concat({refusal, Bytes(1)})}, 100, 17, 0},
         {-1, {refusal}, 100, 0, -11001},
         {-1, {Bytes()}, 10, 0, -11000},
-        {-2, full, kPicturesLimit, kPicturesLimit, 0},
-        {-2, overfull, kPicturesLimit + 1, 0, -11000},
     };
     Session s;
     for (const auto& c : cases) {
