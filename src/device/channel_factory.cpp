@@ -101,9 +101,7 @@ Result<Owned<CDvrFaceChannel>> CDvrDevice::CreateChannel(const FaceChanParam& pa
 Result<Owned<CDvrDownLoadChannel>> CDvrDevice::CreateChannel(const DownloadChanParam& param) {
     const uint32_t camera = param.stream.record.channel;
     const std::lock_guard lock(openMutex_);
-    const auto earlier = param.stream.download ? slots_.Get(DVR_CHANNEL_DOWNLOAD, camera) : nullptr;
-    const bool taken = earlier && static_cast<CDvrDownLoadChannel&>(*earlier).IsReceiving();
-    if (camera >= GetChannelTotal() || taken || !EnsurePlayBackConnection(param)) {
+    if (camera >= GetChannelTotal() || !EnsurePlayBackConnection(param)) {
         return kNotOpened;
     }
     return File(Owned(MakeRef<CDvrDownLoadChannel>(*this, param)));

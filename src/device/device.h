@@ -85,8 +85,7 @@ public:
     /// as a camera channel that does not exist or is taken, is NET_SDK_OPEN_CHANNEL_ERROR.
     Result<Owned<CDvrMediaChannel>> CreateChannel(const MediaChanParam& param, uint32_t timeoutMs);
     Result<Owned<CDvrFaceChannel>> CreateChannel(const FaceChanParam& param, uint32_t timeoutMs);
-    /// A playback takes its camera channel over from an earlier one; a download that is still receiving
-    /// keeps its own.
+    /// Takes the camera channel over from an earlier stream of the same kind.
     Result<Owned<CDvrDownLoadChannel>> CreateChannel(const DownloadChanParam& param);
     Result<Owned<CDvrTalkChannel>> CreateChannel(const TalkChanParam& param);
     Result<Owned<CDvrAlarmChannel>> CreateChannel(const AlarmChanParam& param);

@@ -62,7 +62,6 @@ bool CDvrDownLoadChannel::StopWithRequestId(const RequestTarget& to) {
 }
 
 void CDvrDownLoadChannel::OnFrame(const DvrCmdHead& head, ByteSpan body) {
-    ended_ = head.endFlag != 0;
     if (head.endFlag != 0) {
         param_.onEnd();
         return;

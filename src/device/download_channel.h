@@ -28,8 +28,6 @@ public:
     CDvrDownLoadChannel(CDvrDevice& device, const DownloadChanParam& param);
 
     const RecordedStream& GetStream() const { return param_.stream; }
-    /// False once the device has ended the stream or the channel is inactive.
-    bool IsReceiving() const { return active_ && !ended_; }
 
     bool Pause(bool pause) override;
     /// Any kind but a stop or a seek. Only the changes of speed carry the value.
@@ -46,7 +44,6 @@ private:
 
     const DownloadChanParam param_;
     std::atomic<bool> active_ = true;
-    std::atomic<bool> ended_ = false;
 };
 
 }  // namespace dvrlink

@@ -1,6 +1,7 @@
 #include "sdk/playback/playback_context.h"
 
 #include <array>
+#include <memory>
 #include <tuple>
 #include <utility>
 
@@ -13,6 +14,10 @@ namespace {
 constexpr size_t kPieceSize = 1024;
 constexpr uint32_t kOfferAgainMs = 5;
 constexpr uint32_t kStopReplyWaitMs = 2000;
+
+struct BufferCloser {
+    void operator()(CPlayDataBuffer* buffer) const { buffer->Close(); }
+};
 
 }  // namespace
 
@@ -90,10 +95,11 @@ void PlayBackContext::OnStreamEnd() {
 
 // The thread outlasts the end of the stream, as a seek may bring it back.
 void PlayBackContext::PlayBackThread() {
+    // However the thread ends, the delivery must not go on waiting for it to make room.
+    const std::unique_ptr<CPlayDataBuffer, BufferCloser> reading(&buffer_);
     std::array<uint8_t, kPieceSize> space;
     while (Deliver(buffer_.Read(space))) {
     }
-    buffer_.Close();
 }
 
 bool PlayBackContext::Deliver(const Piece& piece) {

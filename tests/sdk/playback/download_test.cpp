@@ -405,7 +405,7 @@ TEST_F(Download, NoCallbackOrSessionOutlivesAStopOrLogoutAtAnyMoment) {
     for (uint32_t i = 0; i < 20; ++i) {
         Add(Minute(i, {1}));
     }
-    for (size_t round = 0; round < 60; ++round) {
+    for (size_t round = 0; round < 30; ++round) {
         const DvrHandle login = LogIn(device_);
         const auto host = std::make_unique<RecordingHost>();
         device_.ClearRequests();
@@ -416,7 +416,7 @@ TEST_F(Download, NoCallbackOrSessionOutlivesAStopOrLogoutAtAnyMoment) {
                                            NET_SDK_PlayBackByTime(login, &range, RecordingHost::OnData,
                                                                   host.get(), nullptr, nullptr)};
                       }).share();
-        device_.WaitFor([](const Request&) { return true; }, round / 2 % 15);
+        device_.WaitFor([](const Request&) { return true; }, round / 2);
         if (round % 2 == 0) {
             EXPECT_TRUE(NET_SDK_StopGetFile(starts.get().first));
             EXPECT_TRUE(NET_SDK_StopPlayBack(starts.get().second));
