@@ -246,22 +246,21 @@ TEST_F(Download, RangeAsOneStreamTakesItsTotalFromTheReply) {
 }
 
 TEST_F(Download, FilesMayArriveWholeBeforeTheirReplies) {
-    // More than the sockets hold: the device gets to its reply only if the library goes on reading.
-    const Bytes block = PatternBytes(kMegabyte / 4);
     Add(Minute(0, {0}));
     Add(Minute(1, {0}));
-    device_.On(kControl, [&](const Request& request) {
+    // Like a device that gets to its reply only when the library has read the whole file.
+    device_.On(kControl, [this, sent = uint8_t{0}](const Request& request) mutable {
         if (request.Word(0) == kStart) {
-            for (int i = 0; i < 48; ++i) {
-                Send(block);
-            }
+            Send({++sent});
             SendEnd();
+            host_.data.WaitFor(sent);
         }
         request.Reply();
     });
     const DvrHandle handle = RangeToHost();
     ASSERT_TRUE(host_.AwaitEnd());
-    EXPECT_EQ(host_.data.Size(), 24 * kMegabyte);
+    EXPECT_EQ(host_.data.Items(), (Bytes{1, 2}));
+    EXPECT_THAT(Operations(device_, 4), ElementsAre(kStart, kStop, kStart, kStop));
     EXPECT_EQ(NET_SDK_GetDownloadPos(handle), 100);
 }
 
