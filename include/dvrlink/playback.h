@@ -143,6 +143,7 @@ DVRLINK_API DvrHandle NET_SDK_GetFileByTime(DvrHandle login, FileSearchCond* con
  *
  * The search waits up to 20 s for each 64 files, and moves the start of `condition` forward as it pages. When
  * it yields nothing the error is NET_SDK_NO_FILE; when it breaks off later, that of NET_SDK_FindFileByName.
+ * A range of more than 262144 files is NET_SDK_DATA_ERROR.
  */
 DVRLINK_API DvrHandle NET_SDK_GetFileByTime_V2(DvrHandle login, FileSearchCond* condition, const char* folder,
                                                uint8_t merge, ProgressCallBack onProgress, void* user,

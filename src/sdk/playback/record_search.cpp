@@ -12,6 +12,9 @@ namespace dvrlink {
 namespace {
 
 constexpr uint32_t kPageWaitMs = 20000;
+/// Half a year of one-minute files. Without a limit, a device that never runs out of files would keep the
+/// call from returning until it had used up the host's memory.
+constexpr size_t kMaxFiles = 0x40000;
 
 /// The words that the two forms of a time share, in the order in which they compare.
 template <typename Time>
@@ -55,6 +58,9 @@ Result<std::vector<RecordFileInfo>> SearchRecordFiles(CDvrDevice& device, FileSe
         std::ranges::copy_if(*page, std::back_inserter(files), [&](const RecordFileInfo& file) {
             return seen.insert(IdentityOf(file)).second;
         });
+        if (files.size() > kMaxFiles) {
+            return Failure{NET_SDK_DATA_ERROR};
+        }
         if (page->size() < NET_SDK_FILES_PER_PAGE || files.size() == known) {
             break;
         }

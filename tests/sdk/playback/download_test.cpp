@@ -208,6 +208,19 @@ TEST_F(Download, PagingEndsWhenAPageBringsNothingNewAndFailsWithAPage) {
     EXPECT_EQ(ErrorOf(RangeToHost()), -10000);
 }
 
+TEST_F(Download, PagingGivesUpOnADeviceThatNeverRunsOutOfFiles) {
+    device_.On(kSearch, [listed = uint32_t{0}](const Request& request) mutable {
+        Bytes page(4 + 64 * 184);
+        WriteU32(page, 0, 64);
+        for (size_t name = 4 + 12; name < page.size(); name += 184) {
+            WriteBytes(page, name, ToBytes(std::to_string(++listed)));
+        }
+        request.Reply(page);
+    });
+    EXPECT_EQ(ErrorOf(RangeToHost()), NET_SDK_DATA_ERROR);
+    EXPECT_EQ(device_.Count(kSearch), 262144U / 64 + 1);
+}
+
 TEST_F(Download, EveryPictureLosesItsHeaderAndGetsAFileOfItsOwn) {
     const Bytes jpeg = PatternBytes(500);
     const Bytes withHeader = EncodeUnit({.tag = MediaTag::kStillPicture, .payload = jpeg});
