@@ -10,9 +10,10 @@ namespace {
 constexpr size_t kStreamChunkBytes = 32768;
 constexpr size_t kLargestDatagramBytes = 65536;
 
-// A full chunk suggests that more is waiting, and reading it directly saves a trip through the port. The
-// cap keeps one fast sender from occupying a worker.
-constexpr int kDirectReadsPerCompletion = 8;
+// A chunk of this size suggests that more is on its way, and reading that directly saves a trip through the
+// port. The cap keeps one fast sender from occupying a worker.
+constexpr size_t kBurstBytes = 4096;
+constexpr int kDirectReadsPerCompletion = 15;
 
 Ref<CPerIoData> MakeReceiveRecord(bool isStream) {
     using Kind = platform::IoOperation::Kind;
@@ -86,24 +87,27 @@ void CSocketLink::MarkReceive() {
 
 void CSocketLink::onIOData(size_t bytes) {
     MarkReceive();
-    for (int directReads = 0;; ++directReads) {
-        if (!Offer(bytes) && isStream_) {
-            OSDebugPrint("buffer full --------------TPTCPClient::onIOData\n");
-            heldBytes_ = bytes;
-            key_->RequestDelivery();
-            return;
-        }
-        key_->RequestDelivery();
-        if (!isStream_ || bytes < kStreamChunkBytes || directReads == kDirectReadsPerCompletion) {
-            break;
-        }
-        // The end of the stream or an error is left for the posted receive to find.
-        bytes = key_->Receive(receive_->buffer).bytes;
-        if (bytes == 0) {
-            break;
-        }
+    const size_t refused = OfferAndReadOn(bytes);
+    heldBytes_ = refused;
+    // Once for the whole burst: waking a thread costs more than reading a chunk.
+    key_->RequestDelivery();
+    if (refused == 0) {
+        ContinueReading();
+    } else {
+        OSDebugPrint("buffer full --------------TPTCPClient::onIOData\n");
     }
-    ContinueReading();
+}
+
+// Returns the size of a stream's chunk that found no room, or 0.
+size_t CSocketLink::OfferAndReadOn(size_t bytes) {
+    for (int directReads = 0; Offer(bytes); ++directReads) {
+        if (!isStream_ || bytes < kBurstBytes || directReads == kDirectReadsPerCompletion) {
+            return 0;
+        }
+        // The end of the stream or an error reads as no bytes, and is left for the posted receive to find.
+        bytes = key_->Receive(receive_->buffer).bytes;
+    }
+    return isStream_ ? bytes : 0;
 }
 
 void CSocketLink::onIOSendAck(size_t bytes) {

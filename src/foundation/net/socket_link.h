@@ -50,6 +50,7 @@ private:
     bool onIODeal(MutableByteSpan scratch) override;
 
     bool Offer(size_t bytes);
+    size_t OfferAndReadOn(size_t bytes);
     void ContinueReading();
     void Acknowledge(const CSendQueue::Finished& finished);
 
