@@ -5,6 +5,7 @@
 
 #include "platform/address.h"
 #include "platform/windows/kernel_handle.h"
+#include "platform/windows/wine.h"
 
 namespace dvrlink::platform {
 namespace {
@@ -20,8 +21,8 @@ static_assert(sizeof(Request) <= sizeof(IoOperation::native));
 
 /// 0, or SOCKET_ERROR with the reason in the thread's last error. Another thread may have seen the completion
 /// before this returns.
-int Begin(SOCKET socket, IoOperation& operation) {
-    Request* request = std::construct_at(reinterpret_cast<Request*>(operation.native.data()), operation);
+int Begin(SOCKET socket, Request* request) {
+    const IoOperation& operation = *request->operation;
     SocketAddress& peer = request->peer;
     WSABUF buffer{.len = static_cast<ULONG>(TransferLength(operation.buffer)),
                   .buf = reinterpret_cast<char*>(operation.buffer.data())};
@@ -52,12 +53,27 @@ public:
 
     int Post(Socket& socket, IoOperation& operation) override {
         const bool receives = !operation.IsSend();
-        const int error = Begin(Native(socket), operation) == 0 ? 0 : WSAGetLastError();
+        Request* request = std::construct_at(reinterpret_cast<Request*>(operation.native.data()), operation);
+        if (wine_) {
+            wine_->Add(*request, Native(socket));
+        }
+        const int error = Begin(Native(socket), request) == 0 ? 0 : WSAGetLastError();
         // A datagram that was cut to fit is reported here, and completes all the same.
-        return error == WSA_IO_PENDING || (receives && error == WSAEMSGSIZE) ? 0 : error;
+        if (error == 0 || error == WSA_IO_PENDING || (receives && error == WSAEMSGSIZE)) {
+            return 0;
+        }
+        if (wine_) {
+            wine_->Remove(*request);
+        }
+        return error;
     }
 
-    void Close(Socket& socket) override { socket.Close(); }
+    void Close(Socket& socket) override {
+        if (wine_) {
+            wine_->CancelAll(Native(socket));
+        }
+        socket.Close();
+    }
 
     Completion Wait() override {
         DWORD bytes = 0;
@@ -69,6 +85,9 @@ public:
             return {};
         }
         const Request& request = *static_cast<Request*>(overlapped);
+        if (wine_) {
+            wine_->Remove(request);
+        }
         if (request.operation->kind == IoOperation::Kind::ReceiveFrom) {
             request.operation->peer = ToEndpoint(request.peer.Get());
         }
@@ -79,6 +98,7 @@ public:
 
 private:
     const KernelHandle handle_;
+    const std::unique_ptr<WineRequests> wine_ = RunsUnderWine() ? std::make_unique<WineRequests>() : nullptr;
 };
 
 }  // namespace

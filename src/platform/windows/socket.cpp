@@ -2,6 +2,7 @@
 
 #include "platform/address.h"
 #include "platform/clock.h"
+#include "platform/windows/wine.h"
 
 #include <mswsock.h>
 
@@ -62,7 +63,8 @@ Socket Socket::Datagram() {
 bool Socket::Bind(const Endpoint& local) {
     // Wine binds a datagram socket to the wildcard when the address is not this host's, and its broadcasts
     // would then leave by any adapter. A stream socket is told the truth.
-    if (datagram_ && !Stream(local.family).Bind({.family = local.family, .address = local.address})) {
+    if (datagram_ && RunsUnderWine() &&
+        !Stream(local.family).Bind({.family = local.family, .address = local.address})) {
         return false;
     }
     const SocketAddress address(local);
