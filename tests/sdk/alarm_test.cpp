@@ -1,8 +1,8 @@
 #include <algorithm>
-#include <latch>
 #include <numeric>
 
 #include "support/collector.h"
+#include "support/latch.h"
 #include "support/session_fixture.h"
 
 namespace dvrlink::test {
@@ -84,9 +84,11 @@ TEST(Alarms, ABurstThatBeginsWithTheSubscriptionArrivesWhole) {
     Collector<Message> messages;
     Session session;
     session.device.On(1500, [](const Request& request) {
+        ByteWriter burst;
         for (uint32_t number = 0; number < kCount; ++number) {
-            request.link->Send(Push(1504, NumberedAlarm(number)));
+            burst.Raw(EncodeFrame(Push(1504, NumberedAlarm(number))));
         }
+        request.link->SendRaw(burst.Take());
     });
     NET_SDK_SetDVRMessCallBack(Collect, &messages);
     ASSERT_TRUE(NET_SDK_SetupAlarmChan(session.login));
@@ -101,13 +103,13 @@ TEST(Alarms, ABurstThatBeginsWithTheSubscriptionArrivesWhole) {
 TEST(Alarms, ABacklogComesNewestFirstWithoutTheDevicesThatLoggedOut) {
     struct Host {
         Collector<Message> messages;
-        std::latch mayGoOn{1};
+        Latch mayGoOn{1};
     } host;
     Session session;
     NET_SDK_SetDVRMessCallBack(
         [](DvrHandle login, char* data, uint32_t length, void* user) {
             Collect(login, data, length, &static_cast<Host*>(user)->messages);
-            static_cast<Host*>(user)->mayGoOn.wait();
+            static_cast<Host*>(user)->mayGoOn.Wait();
         },
         &host);
     // A connection's frames go up in order, so a request's reply proves that earlier alarms are queued.
@@ -125,7 +127,7 @@ TEST(Alarms, ABacklogComesNewestFirstWithoutTheDevicesThatLoggedOut) {
     queueAlarms(leaving, {8, 9});
     NET_SDK_Logout(leaving);
 
-    host.mayGoOn.count_down();
+    host.mayGoOn.CountDown();
     EXPECT_EQ(Numbers(host.messages.WaitFor(4)), (std::vector<uint32_t>{0, 3, 2, 1}));
 }
 

@@ -2,10 +2,10 @@
 
 #include <array>
 #include <future>
-#include <latch>
 #include <list>
 
 #include "support/collector.h"
+#include "support/latch.h"
 #include "support/process_counts.h"
 #include "support/session_fixture.h"
 
@@ -175,11 +175,11 @@ TEST(Logout, MayRaceWithCallsOnTheSameHandle) {
     for (int round = 0; round < 10; ++round) {
         const DvrHandle login = LogIn(device);
         std::atomic<int> logouts = 0;
-        std::latch busy(4);
+        Latch busy(4);
         std::list<std::jthread> threads;
         for (int i = 0; i < 4; ++i) {
             threads.emplace_back([&] {
-                busy.count_down();
+                busy.CountDown();
                 while (NET_SDK_SetupSmartParamChan(login)) {
                     NET_SDK_SetupAlarmChan(login);
                     NET_SDK_CloseAlarmChan(login);
@@ -190,7 +190,7 @@ TEST(Logout, MayRaceWithCallsOnTheSameHandle) {
         }
         for (int i = 0; i < 2; ++i) {
             threads.emplace_back([&] {
-                busy.wait();
+                busy.Wait();
                 logouts += NET_SDK_Logout(login);
             });
         }
@@ -246,13 +246,13 @@ TEST(Disconnection, RightAfterTheLoginReplyIsReportedToo) {
 TEST(Disconnection, OfADeviceThatIsLoggedOutBeforeItsTurnIsNotReported) {
     struct Host {
         Collector<DvrHandle> lost;
-        std::latch mayGoOn{1};
+        Latch mayGoOn{1};
     } host;
     SimulatedDevice device;
     const ScopedLibrary library(
         [](DvrHandle login, char*, uint32_t, void* user) {
             static_cast<Host*>(user)->lost.Add(login);
-            static_cast<Host*>(user)->mayGoOn.wait();
+            static_cast<Host*>(user)->mayGoOn.Wait();
         },
         &host);
     std::array<DvrHandle, 4> logins{};
@@ -266,7 +266,7 @@ TEST(Disconnection, OfADeviceThatIsLoggedOutBeforeItsTurnIsNotReported) {
         host.lost.WaitFor(1);
     }
     EXPECT_EQ(NET_SDK_Logout(logins[1]), 1);
-    host.mayGoOn.count_down();
+    host.mayGoOn.CountDown();
     EXPECT_THAT(host.lost.WaitFor(3), testing::UnorderedElementsAre(logins[0], logins[2], logins[3]));
 }
 

@@ -1,9 +1,9 @@
 #include <filesystem>
 #include <future>
-#include <latch>
 
 #include "sdk/control/control_frames.h"
 #include "support/collector.h"
+#include "support/latch.h"
 #include "support/scoped_code_page.h"
 #include "support/temp_folder.h"
 
@@ -392,10 +392,10 @@ TEST(Upgrades, TheCallbackMayCloseOrLogOutOnEitherThread) {
 
 TEST(Upgrades, CloseWaitsForTheRunningCallback) {
     for (const bool onSender : {true, false}) {
-        std::latch entered(1);
+        Latch entered(1);
         Rig rig;
         rig.inCallback = [&](DvrHandle upgrade, Event) {
-            entered.count_down();
+            entered.CountDown();
             EXPECT_TRUE(Eventually([&] { return NET_SDK_GetUpgradeState(upgrade) == -10003; }));
         };
         rig.s.device.Ignore(1522);
@@ -403,7 +403,7 @@ TEST(Upgrades, CloseWaitsForTheRunningCallback) {
         if (!onSender) {
             rig.Tell(1524, 37);
         }
-        entered.wait();
+        entered.Wait();
         EXPECT_EQ(NET_SDK_CloseUpgradeHandle(upgrade), 1);
         EXPECT_EQ(rig.events.Size(), 1U);
     }
