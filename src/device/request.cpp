@@ -9,12 +9,13 @@ constexpr uint32_t kNoStatus = 0xFFFFFFFF;
 
 Result<DvrReply> Transact(CDvrDevice& device, const RequestRoute& route, const RequestSender& send,
                           const ReplyDecoder& decode, uint32_t timeoutMs, SdkErrorCode notSentError,
-                          const std::stop_token& cancel = {}) {
+                          Cancellation* cancel = nullptr) {
     const Owned channel(MakeRef<CDvrRequestChannel>(device, route, decode));
     if (!device.SendRequest(send, channel.Share())) {
         return Failure{notSentError};
     }
-    const std::stop_callback endWait(cancel, [&] { channel->Close(); });
+    Cancellation never;
+    const Cancellation::Scope endWait(cancel ? *cancel : never, [&] { channel->Close(); });
     auto reply = channel->Wait(timeoutMs);
     if (!reply) {
         return Failure{NET_SDK_TIMEOUT};

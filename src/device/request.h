@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <stop_token>
 
 #include "device/request_target.h"
 #include "device/unpack.h"
+#include "foundation/os/cancellation.h"
 #include "foundation/os/result.h"
 
 namespace dvrlink {
@@ -32,7 +32,7 @@ struct ControlChanParam {
     ReplyDecoder decode = DecodeHead;
     SdkErrorCode notSentError = NET_SDK_OPEN_CHANNEL_ERROR;
     Snapshot snapshot = Snapshot::None;
-    std::stop_token cancel;  // ends the wait as a time-out
+    Cancellation* cancel = nullptr;  // ends the wait as a time-out
 };
 
 /// A search or a read. A status of all ones is bad data.

@@ -54,7 +54,7 @@ SdkErrorCode DownloadContext::Start() {
 }
 
 void DownloadContext::Stop() {
-    stop_.request_stop();
+    stop_.Request();
     stopped_.Set();
     fileEnded_.Set();
 
@@ -99,7 +99,7 @@ RecordedStream DownloadContext::StreamOf(const DownloadStep& step) const {
 
 // A stop that comes too late to be seen here closes what was opened.
 SdkErrorCode DownloadContext::OpenStep(const DownloadStep& step) {
-    if (const COSLock lock(deliveryMutex_); stop_.stop_requested()) {
+    if (const COSLock lock(deliveryMutex_); stop_.IsRequested()) {
         return NET_SDK_INVALID_HANDLE;
     } else if (step.target && !writer_.Open(*step.target)) {
         return NET_SDK_CREATE_FILE_ERROR;
@@ -112,7 +112,7 @@ SdkErrorCode DownloadContext::OpenStep(const DownloadStep& step) {
         return channel.Error();
     }
     const std::lock_guard lock(mutex_);
-    if (stop_.stop_requested()) {
+    if (stop_.IsRequested()) {
         return NET_SDK_INVALID_HANDLE;
     }
     channel_ = std::move(*channel);
@@ -145,7 +145,7 @@ void DownloadContext::FetchFurtherFiles() {
     } catch (const std::bad_alloc&) {
         error = NET_SDK_MEMORY_ERROR;
     }
-    if (error == NET_SDK_NOERROR || stop_.stop_requested()) {
+    if (error == NET_SDK_NOERROR || stop_.IsRequested()) {
         return;
     }
     CloseChannel();
@@ -168,13 +168,13 @@ SdkErrorCode DownloadContext::DownloadNextFile(const DownloadStep& step) {
     if (const SdkErrorCode error = OpenStep(step)) {
         return error;
     }
-    return RequestStreamStart(*device_, StartSender(step), stop_.get_token()).Error();
+    return RequestStreamStart(*device_, StartSender(step), &stop_).Error();
 }
 
 void DownloadContext::OnDownloadData(ByteSpan block) {
     AwaitTotal();
     const COSLock lock(deliveryMutex_);
-    if (!receiving_ || stop_.stop_requested()) {
+    if (!receiving_ || stop_.IsRequested()) {
         return;
     }
     size_t counted = block.size();
@@ -193,7 +193,7 @@ void DownloadContext::OnDownloadData(ByteSpan block) {
 void DownloadContext::OnFileEnd() {
     AwaitTotal();
     const COSLock lock(deliveryMutex_);
-    if (!receiving_ || stop_.stop_requested()) {
+    if (!receiving_ || stop_.IsRequested()) {
         return;
     }
     CloseChannel();

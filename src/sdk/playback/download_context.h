@@ -2,10 +2,10 @@
 
 #include <atomic>
 #include <mutex>
-#include <stop_token>
 
 #include "device/download_channel.h"
 #include "dvrlink/media.h"
+#include "foundation/os/cancellation.h"
 #include "foundation/os/event.h"
 #include "sdk/host_callback.h"
 #include "sdk/playback/camera_claims.h"
@@ -94,7 +94,7 @@ private:
     Owned<CDvrDownLoadChannel> channel_;
     bool paused_ = false;
 
-    std::stop_source stop_;
+    Cancellation stop_;
     COSEvent stopped_;
     COSEvent answered_;
     COSEvent fileEnded_{COSEvent::Mode::AutoReset};  // also set by a stop
