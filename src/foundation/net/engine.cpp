@@ -9,6 +9,7 @@ namespace {
 struct ProcessEngine {
     std::mutex mutex;
     Ref<CIOCPEngine> engine;
+    unsigned socketLibraryStarts = 0;
 };
 
 ProcessEngine& Process() {
@@ -36,6 +37,7 @@ bool StartIOCPEngine() {
         return false;
     }
     const std::lock_guard lock(Process().mutex);
+    ++Process().socketLibraryStarts;
     if (!Process().engine) {
         Process().engine = BuildEngine();
     }
@@ -45,11 +47,14 @@ bool StartIOCPEngine() {
 bool StopIOCPEngine() {
     std::unique_lock lock(Process().mutex);
     const Ref<CIOCPEngine> engine = std::move(Process().engine);
+    // The system counts the starts of the whole process: one stop too many would close the host's sockets.
+    const bool started = Process().socketLibraryStarts > 0;
+    Process().socketLibraryStarts -= started ? 1 : 0;
     lock.unlock();
     if (engine) {
         engine->Stop();
     }
-    return platform::StopSocketLibrary();
+    return !started || platform::StopSocketLibrary();
 }
 
 Ref<CPerHandleData> AddSocketToIOCP(platform::Socket socket, Ref<IOCPListener> listener) {
