@@ -22,16 +22,20 @@ class CDvrUpgradeChannel::Turn {
 public:
     explicit Turn(CDvrUpgradeChannel& channel) : channel_(channel) {
         std::unique_lock lock(channel_.mutex_);
-        channel_.turnFree_.wait(lock, [this] { return channel_.stopped_ || !channel_.turnTaken_; });
+        channel_.turnFree_.wait(lock, [this] { return channel_.stopped_ || !channel_.turnHolder_; });
         granted_ = !channel_.stopped_;
-        channel_.turnTaken_ = true;
+        if (granted_) {
+            channel_.turnHolder_ = std::this_thread::get_id();
+        }
     }
     Turn(const Turn&) = delete;
     Turn& operator=(const Turn&) = delete;
     ~Turn() {
-        const std::lock_guard lock(channel_.mutex_);
-        channel_.turnTaken_ = false;
-        channel_.turnFree_.notify_all();
+        if (granted_) {
+            const std::lock_guard lock(channel_.mutex_);
+            channel_.turnHolder_.reset();
+            channel_.turnFree_.notify_all();
+        }
     }
 
     explicit operator bool() const { return granted_; }
@@ -70,7 +74,14 @@ bool CDvrUpgradeChannel::Close() {
         answered_.Set();
         turnFree_.notify_all();
     }
-    return CDvrChannel::Close();
+    if (CDvrChannel::Close()) {
+        return true;
+    }
+    // The first to close waits for the sender thread. One who comes second must not overtake its callback.
+    std::unique_lock lock(mutex_);
+    turnFree_.wait_for(lock, std::chrono::milliseconds(COSThread::kStopWaitMs),
+                       [this] { return !turnHolder_ || turnHolder_ == std::this_thread::get_id(); });
+    return false;
 }
 
 // Once the channel is stopped, no other thread touches `sender_`.

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "device/channel.h"
 #include "foundation/os/event.h"
@@ -80,8 +81,8 @@ private:
     uint32_t nextPiece_ = 0;
     std::optional<uint32_t> overduePiece_;  // whose acknowledgement did not come in time
     SdkErrorCode refusal_ = NET_SDK_NOERROR;
+    std::optional<std::thread::id> turnHolder_;
     bool endPending_ = false;
-    bool turnTaken_ = false;
     bool stopped_ = false;
 };
 

@@ -14,10 +14,17 @@ void UpgradeContext::Open(CDvrDevice& device, DvrUpgradeParam param) {
 }
 
 void UpgradeContext::Close() {
-    Owned<CDvrUpgradeChannel> closing;  // outlives the lock
+    {
+        const std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    // Closed before it is dropped, so that a logout and a failing start both wait for the callback.
+    if (const auto channel = GetChannel()) {
+        channel->Close();
+    }
+    Owned<CDvrUpgradeChannel> dropped;  // outlives the lock
     const std::lock_guard lock(mutex_);
-    closed_ = true;
-    closing = std::move(channel_);
+    dropped = std::move(channel_);
 }
 
 Ref<CDvrUpgradeChannel> UpgradeContext::GetChannel() {

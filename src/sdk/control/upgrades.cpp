@@ -124,7 +124,8 @@ Result<DvrHandle> CDevControl::Start(CDvrDevice& device, const RequestSender& re
         return Failure{NET_SDK_INVALID_HANDLE};
     }
     if (const SdkErrorCode error = Launch(device, request, waitMs, *transfer, *context)) {
-        CloseUpgradeHandle(HandleOf(*context));
+        upgrades_.Take(HandleOf(*context));
+        context->Close();
         return Failure{error};
     }
     return HandleOf(*context);

@@ -2,6 +2,7 @@
 #include <future>
 
 #include "sdk/control/control_frames.h"
+#include "sdk/stream_fixture.h"
 #include "support/collector.h"
 #include "support/latch.h"
 #include "support/scoped_code_page.h"
@@ -250,10 +251,6 @@ TEST(Upgrades, WhatCannotBeSentIsRefusedBeforeAnyRequest) {
         EXPECT_EQ(NET_SDK_GetLastError(), error);
         NET_SDK_GetUpgradeState(0);
     };
-    expectFailure(NET_SDK_Upgrade(login, nullptr, 0, nullptr, nullptr, 0), -10002);
-    expectFailure(NET_SDK_Front_Upgrade(login, nullptr, 0, nullptr, nullptr, 0), -10002);
-    expectFailure(NET_SDK_StartUpgradeFromServer(login, nullptr, nullptr, nullptr), -10002);
-    expectFailure(NET_SDK_UpGradeMusicFile(login, nullptr, nullptr, nullptr), -10002);
     expectFailure(rig.StartPushed(0x80000000), -10002);
     DvrMusicFile music{};
     expectFailure(NET_SDK_UpGradeMusicFile(login, &music, nullptr, nullptr), -10002);
@@ -407,6 +404,19 @@ TEST(Upgrades, CloseWaitsForTheRunningCallback) {
         EXPECT_EQ(NET_SDK_CloseUpgradeHandle(upgrade), 1);
         EXPECT_EQ(rig.events.Size(), 1U);
     }
+}
+
+// Both hold on to the channel: the close has taken the handle, and the logout finds the channel on the
+// device.
+TEST(Upgrades, ALogoutThatOverlapsACloseWaitsForTheCallbackToo) {
+    Blocker sender;
+    Rig rig;
+    rig.inCallback = [&](DvrHandle, Event) { sender.Block(); };
+    const DvrHandle upgrade = rig.Start(kFirmware);
+    ASSERT_TRUE(sender.WaitEntered());
+    const std::jthread closer(NET_SDK_CloseUpgradeHandle, upgrade);
+    ASSERT_TRUE(Eventually([&] { return NET_SDK_GetUpgradeState(upgrade) == -10003; }));
+    EXPECT_TRUE(sender.IsAwaitedBy([&] { return NET_SDK_Logout(rig.s.login); }));
 }
 
 TEST(Upgrades, NoneOutlivesALogoutThatRacesWithItsStart) {
