@@ -38,11 +38,11 @@ Result<CDvrDevice::BoundConnection> CDvrDevice::Bind(const RequestSender& send, 
                                                      uint32_t timeoutMs) {
     Owned connection(MakeRef<CTcpCliSocket>());
     connection->SetCallbacks(nullptr, Dispatcher(&*connection));
-    if (closed_ || connection->Connect(address_, port_, kConnectWaitMs) == ConnectResult::Failed) {
+    if (loggingOut_ || connection->Connect(address_, port_, kConnectWaitMs) == ConnectResult::Failed) {
         return Failure{NET_SDK_CONNECT_ERROR};
     }
     const auto waiter = pendingBind_.Expect(*connection, ReplyTo(command));
-    const bool sent = !closed_ && send({*connection, login_.sessionId});
+    const bool sent = !loggingOut_ && send({*connection, login_.sessionId});
     auto reply = sent ? waiter->Wait(timeoutMs != 0 ? timeoutMs : kDefaultBindWaitMs) : std::nullopt;
     pendingBind_.Finish(!sent || reply);
     if (!reply) {

@@ -24,6 +24,18 @@ void CDvrDevice::Start(DisconnectCallback onDisconnect) {
     }
 }
 
+void CDvrDevice::BeginLogout() {
+    loggingOut_ = true;
+    EndWaits();
+}
+
+void CDvrDevice::EndWaits() {
+    pendingBind_.Abandon();
+    for (const auto& request : requests_.All()) {
+        request->Close();
+    }
+}
+
 void CDvrDevice::CloseAllConnections() {
     std::unique_lock lock(mutex_);
     closed_ = true;
@@ -32,11 +44,7 @@ void CDvrDevice::CloseAllConnections() {
     lock.unlock();
 
     command_->SetCallbacks(nullptr, nullptr);
-    pendingBind_.Abandon();
-    // Requests first: a stream's callback, which its Close waits for, may itself be waiting for one.
-    for (const auto& request : requests_.All()) {
-        request->Close();
-    }
+    EndWaits();
     for (const auto& channel : slots_.All()) {
         channel->Close();
     }
@@ -58,9 +66,10 @@ void CDvrDevice::SetTalkFormat(const TalkFormat& format) {
 }
 
 bool CDvrDevice::SendRequest(const RequestSender& send, const Ref<CDvrRequestChannel>& channel) {
+    const std::atomic<bool>& refused = channel && channel->GetRoute().endsStream ? closed_ : loggingOut_;
     // Tested under the list's lock, so that the logout finds every request that got through.
-    const auto sendUnlessClosed = [&](const RequestTarget& to) { return !closed_ && send(to); };
-    return requests_.Send(CommandTarget(), sendUnlessClosed, channel);
+    const auto sendUnlessRefused = [&](const RequestTarget& to) { return !refused && send(to); };
+    return requests_.Send(CommandTarget(), sendUnlessRefused, channel);
 }
 
 void CDvrDevice::RemoveChannel(const CDvrChannel& channel) {

@@ -58,8 +58,10 @@ public:
     /// Sends the heartbeat and checks the receive time-out; to be called about once a second.
     void KeepAlive() { command_->OnTimer(); }
 
-    /// Tells the services that no new session may be listed for this device.
-    void BeginLogout() { loggingOut_ = true; }
+    /// Tells the services that no new session may be listed for this device, and ends the waits for replies:
+    /// the logout is about to wait for callbacks and threads that may be in one. From here on only requests
+    /// that end a stream are sent.
+    void BeginLogout();
     bool IsLoggingOut() const { return loggingOut_; }
     /// Closes every channel and connection for good, and so ends every wait for a reply.
     void CloseAllConnections();
@@ -101,6 +103,8 @@ private:
         Owned<CTcpCliSocket> connection;
         ByteVector reply;  // what follows the head of the bind's reply
     };
+
+    void EndWaits();
 
     // The receive dispatcher. `from` is null for the command connection.
     SocketDataCallback Dispatcher(const CTcpCliSocket* from);

@@ -32,8 +32,10 @@ Result<DvrReply> Transact(CDvrDevice& device, const RequestRoute& route, const R
 }  // namespace
 
 Result<DvrReply> SendAndWait(CDvrDevice& device, const ControlChanParam& request, uint32_t timeoutMs) {
-    return Transact(device, {.type = DVR_CHANNEL_CONTROL, .snapshot = request.snapshot}, request.send,
-                    request.decode, timeoutMs, request.notSentError, request.cancel);
+    const RequestRoute route{
+        .type = DVR_CHANNEL_CONTROL, .snapshot = request.snapshot, .endsStream = request.endsStream};
+    return Transact(device, route, request.send, request.decode, timeoutMs, request.notSentError,
+                    request.cancel);
 }
 
 Result<DvrReply> SendAndWait(CDvrDevice& device, const SearchChanParam& request, uint32_t timeoutMs) {

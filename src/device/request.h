@@ -33,6 +33,7 @@ struct ControlChanParam {
     SdkErrorCode notSentError = NET_SDK_OPEN_CHANNEL_ERROR;
     Snapshot snapshot = Snapshot::None;
     Cancellation* cancel = nullptr;  // ends the wait as a time-out
+    bool endsStream = false;         // and so is sent, and waited for, during a logout too
 };
 
 /// A search or a read. A status of all ones is bad data.

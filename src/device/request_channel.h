@@ -8,11 +8,12 @@
 
 namespace dvrlink {
 
-/// What the dispatcher needs to know, beside the request's id, to find a request for a reply.
+/// What the device needs to know, beside the request's id, to admit a request and to find it for a reply.
 struct RequestRoute {
     DvrChannelType type = DVR_CHANNEL_CONTROL;
     DvrSearchKind searchKind = DVR_SEARCH_REQUEST;
     Snapshot snapshot = Snapshot::None;
+    bool endsStream = false;
 };
 
 /// One control, search or configuration request that awaits its reply.

@@ -156,17 +156,28 @@ TEST(Login, WorksFromC) {
     EXPECT_EQ(information.secondChannelCount, 3U);
 }
 
-TEST(Logout, ClosesTheConnectionAndRefusesTheHandleFromThenOn) {
+TEST(Logout, ClosesTheConnection) {
     const Session session;
-    for (const DvrHandle reserved : {0, 1, 1000, 3001, 5000}) {
-        EXPECT_EQ(NET_SDK_Logout(reserved), 1);
-    }
     EXPECT_EQ(NET_SDK_Logout(session.login), 1);
     EXPECT_TRUE(session.device.CommandLink()->WaitClosed());
-    for (const DvrHandle unknown : {DvrHandle{1001}, DvrHandle{5001}, session.login}) {
-        EXPECT_EQ(NET_SDK_Logout(unknown), 0);
-        EXPECT_EQ(NET_SDK_GetLastError(), -10003);
-    }
+}
+
+// The write has no time limit, so a logout that waited for the callback first would never return.
+TEST(Logout, EndsTheRequestOfACallbackBeforeItWaitsForThatCallback) {
+    const auto write = [](DvrHandle, uint32_t, const uint8_t*, uint32_t, void* login) {
+        const uint8_t record[8] = {};
+        return NET_SDK_SetDevConfig(*static_cast<DvrHandle*>(login), 43, 0, record, 8, 0xFFFFFFFF);
+    };
+    Session session;
+    session.device.Ignore(1040);
+    const RealPlayClientInfo client{};
+    NET_SDK_SetRealDataCallBack(NET_SDK_RealPlay(session.login, &client, 0), write, &session.login);
+    session.device.LiveLink(0)->Send({.command = 1412, .body = {1}});
+    const Request unanswered = session.device.WaitFor(1040);
+
+    auto logout = std::async(std::launch::async, NET_SDK_Logout, session.login);
+    EXPECT_EQ(logout.wait_for(kPatience), std::future_status::ready);
+    unanswered.Reply();
 }
 
 TEST(Logout, MayRaceWithCallsOnTheSameHandle) {

@@ -56,7 +56,8 @@ void PlayBackContext::Stop() {
     buffer_.Close();
     if (channel_) {
         const auto send = [this](const RequestTarget& to) { return channel_->StopWithRequestId(to); };
-        std::ignore = SendAndWait(*device_, ControlChanParam{send}, kStopReplyWaitMs);
+        std::ignore =
+            SendAndWait(*device_, ControlChanParam{.send = send, .endsStream = true}, kStopReplyWaitMs);
         channel_->Close();
     }
     thread_.Finish(COSThread::kStopWaitMs);
