@@ -2,6 +2,9 @@
 
 #include <filesystem>
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier, readability-identifier-naming): the sanitizers' own name
+extern "C" [[gnu::weak, gnu::visibility("default")]] size_t __sanitizer_get_current_allocated_bytes();
+
 namespace dvrlink::test {
 namespace {
 
@@ -17,6 +20,13 @@ size_t ThreadCount() {
 
 size_t DescriptorCount() {
     return EntryCount("/proc/self/fd");
+}
+
+std::optional<size_t> HeapBytes() {
+    if (!__sanitizer_get_current_allocated_bytes) {
+        return std::nullopt;
+    }
+    return __sanitizer_get_current_allocated_bytes();
 }
 
 }  // namespace dvrlink::test

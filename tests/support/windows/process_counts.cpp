@@ -48,4 +48,8 @@ size_t DescriptorCount() {
     return count;
 }
 
+std::optional<size_t> HeapBytes() {
+    return std::nullopt;
+}
+
 }  // namespace dvrlink::test
