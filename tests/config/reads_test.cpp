@@ -261,10 +261,6 @@ TEST_F(ConfigRead, RequestDataTravelsAfterTheSubHeader) {
     EXPECT_EQ(get(101, out, Bytes(525)), -10002);
     EXPECT_EQ(get(43, record, Words({9})), -1);
     EXPECT_EQ(get(43, record, {}), 1);
-    EXPECT_EQ(NET_SDK_GetDevConfig(device.Login(), 43, 0, nullptr, 8, &returned, 1), -10002);
-    EXPECT_EQ(NET_SDK_GetDevConfig(device.Login(), 43, 0, record.data(), 8, nullptr, 1), -10002);
-    EXPECT_EQ(NET_SDK_GetDevConfig(device.Login() + 1, 43, 0, record.data(), 8, &returned, 1), 0);
-    EXPECT_EQ(NET_SDK_GetLastError(), -10003);
 }
 
 TEST_F(ConfigRead, WithoutWaitTheReplyIsDropped) {

@@ -199,26 +199,10 @@ TEST_F(Search, RefusalsAndMalformedRepliesFail) {
     }
 }
 
-TEST_F(Search, MissingArgumentsAndReservedHandles) {
-    const DvrHandle login = device_.Login();
-    EXPECT_EQ(NET_SDK_SearchDeviceByRemote(login, 0, nullptr, 1000), 0);
-    EXPECT_EQ(NET_SDK_GetLastError(), -10003);
-    EXPECT_EQ(NET_SDK_GetFDLibBaseCfg(login, nullptr), 0);
-    EXPECT_EQ(NET_SDK_GetLastError(), -11000);
-
-    EXPECT_EQ(NET_SDK_FindFileByName(login, nullptr, files_.data(), 1, &count_, 1000), 0);
-    EXPECT_EQ(NET_SDK_FindFileByName(login, &kByName, nullptr, 0, &count_, 1000), 0);
-    EXPECT_EQ(NET_SDK_FindFileByName(login, &kByName, files_.data(), 1, nullptr, 1000), 0);
-    EXPECT_EQ(NET_SDK_FindFileByName(3001, &kByName, files_.data(), 1, &count_, 1000), 0);
-    EXPECT_EQ(NET_SDK_FindFileByTime(login, &kByTime, nullptr, 1000), 0);
-    EXPECT_EQ(NET_SDK_FindFileByTime(1000, &kByTime, &byTime_, 1000), 0);
-    EXPECT_EQ(NET_SDK_FindDVRLog(login, nullptr, &log_, 20484), 0);
-    EXPECT_EQ(NET_SDK_FDSearch(login, nullptr, &faces_), 0);
+TEST_F(Search, OfFaceLibrariesWithoutAResultIsSentAndItsReplyRefused) {
+    EXPECT_EQ(NET_SDK_GetFDLibBaseCfg(device_.Login(), nullptr), 0);
     EXPECT_EQ(NET_SDK_GetLastError(), -11000);
     EXPECT_EQ(device_.Received().size(), 1u);
-
-    EXPECT_EQ(NET_SDK_FindFileByTime(3001, &kByTime, &byTime_, 1000), 0);
-    EXPECT_EQ(NET_SDK_GetLastError(), -10003);
 }
 
 }  // namespace

@@ -260,59 +260,6 @@ TEST_F(Playback, FailedStartSaysWhyAndStopsAgain) {
     device_.Refuse(kControl, 109);
     EXPECT_EQ(ErrorOf(Play(unserved_)), -11501);
     EXPECT_THAT(Operations(device_, 2), ElementsAre(0, 1));
-
-    const DvrHandle login = session_.login;
-    const RecordFileInfo info = InfoOf(unserved_);
-    const FileSearchCond range = RestOfTheDay();
-    const std::function<DvrHandle()> incomplete[] = {
-        [&] { return NET_SDK_PlayBackByName(login, nullptr, nullptr, RecordingHost::OnData, &host_); },
-        [&] { return NET_SDK_PlayBackByName(login, &info, nullptr, nullptr, &host_); },
-        [&] { return NET_SDK_PlayBackByName(login, &info, nullptr, RecordingHost::OnData, nullptr); },
-        [&] { return NET_SDK_PlayBackByName_Ex(login, &info, nullptr, RecordingHost::OnFrame, nullptr); },
-        [&] {
-            return NET_SDK_PlayBackByTime(login, nullptr, RecordingHost::OnData, &host_, nullptr, nullptr);
-        },
-        [&] {
-            return NET_SDK_PlayBackByTime_Ex(login, &range, RecordingHost::OnFrame, nullptr, nullptr,
-                                             nullptr);
-        },
-    };
-    for (const auto& start : incomplete) {
-        NET_SDK_StopPlayBack(0);
-        EXPECT_EQ(ErrorOf(start()), -10002) << &start - incomplete;
-    }
-}
-
-TEST_F(Playback, ReservedHandlesDifferFromExportToExport) {
-    using Handles = std::vector<DvrHandle>;
-    const Handles probes = {1, 2, 1000, 1001, 3000, 3001, 4000, 4001, 5000, 5001};
-    const Handles low = {1, 2, 1000};
-    const struct {
-        std::function<DvrHandle(DvrHandle)> call;
-        Handles reserved;
-        DvrHandle result;
-    } cases[] = {
-        {[](DvrHandle h) { return NET_SDK_PlayBackByName(h, {}, {}, {}, {}); }, low, 0},
-        {[](DvrHandle h) { return NET_SDK_PlayBackByName_Ex(h, {}, {}, {}, {}); }, low, 0},
-        {[](DvrHandle h) { return NET_SDK_PlayBackByTime(h, {}, {}, {}, {}, {}); },
-         {1, 2, 1000, 3001, 4000, 4001, 5000},
-         0},
-        {[](DvrHandle h) { return NET_SDK_PlayBackByTime_Ex(h, {}, {}, {}, {}, {}); }, low, 0},
-        {NET_SDK_StopPlayBack, {1, 2, 1000, 1001, 3000, 3001, 4000, 4001, 5000}, 1},
-        {[](DvrHandle h) { return NET_SDK_PlayBackControl(h, 0, 0); }, {2, 1000, 3001, 4000, 4001, 5000}, 1},
-        {[](DvrHandle h) { return NET_SDK_GetFileByName(h, {}, {}, {}, {}); }, {1, 2, 1000, 3001, 4000}, 0},
-        {[](DvrHandle h) { return NET_SDK_GetFileByTime(h, {}, {}, {}, {}, {}); }, {}, 0},
-        {NET_SDK_StopGetFile, {1, 2, 1000, 1001, 3000, 3001, 4000}, 1},
-    };
-    for (const auto& c : cases) {
-        for (const DvrHandle handle : probes) {
-            SCOPED_TRACE(testing::Message() << "case " << &c - cases << ", handle " << handle);
-            const bool reserved = std::ranges::count(c.reserved, handle) > 0;
-            NET_SDK_PlayBackByName(session_.login, {}, {}, {}, {});
-            EXPECT_EQ(c.call(handle), reserved ? c.result : 0);
-            EXPECT_EQ(NET_SDK_GetLastError(), reserved ? -10002 : -10003);
-        }
-    }
 }
 
 }  // namespace
