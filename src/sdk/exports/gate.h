@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <exception>
 #include <initializer_list>
 #include <type_traits>
 
@@ -37,7 +38,11 @@ R Guarded(Body body, std::type_identity_t<R> failed = {}) {
         return body();
     } catch (const std::bad_alloc&) {
         LastError() = NET_SDK_MEMORY_ERROR;
-    } catch (const std::exception&) {
+    } catch (...) {
+        // The unwinding of a host's thread that was cancelled is no C++ exception, and must run its course.
+        if (!std::current_exception()) {
+            throw;
+        }
         LastError() = NET_SDK_UNKNOWN_ERROR;
     }
     return failed;
