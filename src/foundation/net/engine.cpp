@@ -9,7 +9,6 @@ namespace {
 struct ProcessEngine {
     std::mutex mutex;
     Ref<CIOCPEngine> engine;
-    unsigned socketLibraryStarts = 0;
 };
 
 ProcessEngine& Process() {
@@ -32,29 +31,26 @@ Ref<CIOCPEngine> BuildEngine() {
 
 }  // namespace
 
+// The socket library counts its starts for the whole process, so a stop too many would take it from the host.
 bool StartIOCPEngine() {
-    if (!platform::StartSocketLibrary()) {
-        return false;
-    }
     const std::lock_guard lock(Process().mutex);
-    ++Process().socketLibraryStarts;
-    if (!Process().engine) {
+    if (!Process().engine && platform::StartSocketLibrary()) {
         Process().engine = BuildEngine();
+        if (!Process().engine) {
+            platform::StopSocketLibrary();
+        }
     }
     return static_cast<bool>(Process().engine);
 }
 
-bool StopIOCPEngine() {
+void StopIOCPEngine() {
     std::unique_lock lock(Process().mutex);
     const Ref<CIOCPEngine> engine = std::move(Process().engine);
-    // The system counts the starts of the whole process: one stop too many would close the host's sockets.
-    const bool started = Process().socketLibraryStarts > 0;
-    Process().socketLibraryStarts -= started ? 1 : 0;
     lock.unlock();
     if (engine) {
         engine->Stop();
+        platform::StopSocketLibrary();
     }
-    return !started || platform::StopSocketLibrary();
 }
 
 Ref<CPerHandleData> AddSocketToIOCP(platform::Socket socket, Ref<IOCPListener> listener) {

@@ -13,10 +13,10 @@
 
 namespace dvrlink {
 
-/// Starts the socket library and, unless it runs already, the one engine of the process.
+/// Starts the socket library and the one engine of the process, unless that runs already.
 bool StartIOCPEngine();
 /// Stops the engine for all its users, closing what they left open, then the socket library.
-bool StopIOCPEngine();
+void StopIOCPEngine();
 
 /// Hands a non-blocking socket to the engine. Null, and the socket closed, when no engine runs.
 Ref<CPerHandleData> AddSocketToIOCP(platform::Socket socket, Ref<IOCPListener> listener);

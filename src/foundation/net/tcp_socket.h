@@ -19,7 +19,7 @@ using SocketCloseCallback = std::function<void(uint32_t socketId)>;
 class CTcpSocket : public ITPListener {
 public:
     static bool StartNetwork() { return StartIOCPEngine(); }
-    static bool StopNetwork() { return StopIOCPEngine(); }
+    static void StopNetwork() { StopIOCPEngine(); }
 
     /// Either may be empty. A call that has begun still finishes with the old pair.
     virtual void SetCallbacks(SocketCloseCallback onLoss, SocketDataCallback onFrame) {
