@@ -92,13 +92,14 @@ DVRLINK_API DvrBool NET_SDK_PlayBackControl(DvrHandle handle, uint32_t command, 
  * A download copies recordings into local files or to a data callback, whose result is ignored. It lasts
  * until NET_SDK_StopGetFile or the logout, also after its end.
  *
- * Its callbacks run on a network thread, possibly before the start has returned, and hold up all playbacks
- * and downloads of that device while they run. They must not stop another stream, log out or clean up. The
- * progress callback, which may be NULL, is called after each block, and besides with the position
- *   NET_SDK_PROGRESS_WRITE_FAILED  whenever data could not be stored: the disk is full, or an AVI file has
- *                                  reached 4 GB. The download goes on; an AVI file keeps what it had,
- * playable. NET_SDK_PROGRESS_FINISHED      once, when the last file has come and has been closed. When a
- * later file of a range cannot be started there is no such call; NET_SDK_GetDownloadPos tells why.
+ * Its callbacks run on a delivery thread, possibly before the start has returned, and hold up all playbacks
+ * and downloads of that device while they run. They must not stop another stream, log out or clean up.
+ *
+ * The progress callback, which may be NULL, is called after each block. Its position is
+ * NET_SDK_PROGRESS_WRITE_FAILED whenever data could not be stored: the disk is full, or an AVI file has
+ * reached 4 GB or 8 million frames. The download then goes on, and an AVI file keeps what it had, playable.
+ * It is NET_SDK_PROGRESS_FINISHED once, when the last file has come and has been closed. When a later file of
+ * a range cannot be started there is no such call; NET_SDK_GetDownloadPos tells why.
  *
  * An AVI file holds the key frames, the predicted pictures and the sound (as PCM), from the first key frame
  * on. Every other video file holds the device's stream as it came, whatever its extension; if that turns out

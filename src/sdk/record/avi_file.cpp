@@ -8,6 +8,8 @@ constexpr uint32_t kAudioChunk = FourCc("01wb");
 constexpr uint32_t kFlagKeyFrame = 0x10;
 /// Index offsets count from the word "movi", which ends the header.
 constexpr uint32_t kFirstChunkOffset = 4;
+/// The index is kept in memory. Real recordings reach the size limit first; a flood of empty frames does not.
+constexpr size_t kMaxChunks = size_t{8} << 20;
 constexpr uint8_t kPadding[1] = {};
 
 }  // namespace
@@ -46,9 +48,10 @@ bool AviFile::WriteChunk(uint32_t id, ByteSpan data, uint32_t flags) {
     const uint64_t chunkBytes = sizeof(RiffChunkHead) + data.size() + padding.size();
     const uint64_t indexBytes = sizeof(RiffChunkHead) + (index_.size() + 1) * sizeof(IndexEntry);
     const RiffChunkHead head{id, static_cast<uint32_t>(data.size())};
+    const bool fits = EndOfChunks() + chunkBytes + indexBytes <= maxSize_ && index_.size() < kMaxChunks;
 
     // Each chunk is flushed, so that the index lists only what is really in the file.
-    failed_ = failed_ || EndOfChunks() + chunkBytes + indexBytes > maxSize_ ||
+    failed_ = failed_ || !fits ||
               !(file_.Write(AsBytes(head)) && file_.Write(data) && file_.Write(padding) && file_.Flush());
     if (failed_) {
         return false;
