@@ -32,8 +32,10 @@
  *   a device's code
  */
 
-/* Plays a file as it comes. Requires `record`, `onData` and `user`, which both callbacks get. Reserved:
- * 1-1000. */
+/*
+ * Plays a file as it comes. Requires `record`, `onData` and `user`, which both callbacks get.
+ * Reserved: 1-1000.
+ */
 DVRLINK_API DvrHandle NET_SDK_PlayBackByName(DvrHandle login, const RecordFileInfo* record,
                                              ProgressCallBack onEnd, RealDataCallBack onData, void* user);
 
@@ -57,7 +59,7 @@ DVRLINK_API DvrHandle NET_SDK_PlayBackByTime_Ex(DvrHandle login, const FileSearc
 
 /*
  * Ends a playback. Waits up to 2 s for the device and up to 10 s for a running callback, whose thread is then
- * terminated; no callback follows. FALSE with NET_SDK_INVALID_HANDLE. Reserved: 1-5000 (TRUE).
+ * given up; no callback follows. FALSE with NET_SDK_INVALID_HANDLE. Reserved: 1-5000 (TRUE).
  */
 DVRLINK_API DvrBool NET_SDK_StopPlayBack(DvrHandle playback);
 
@@ -150,8 +152,10 @@ DVRLINK_API DvrHandle NET_SDK_GetFileByTime_V2(DvrHandle login, FileSearchCond* 
                                                uint8_t merge, ProgressCallBack onProgress, void* user,
                                                uint32_t format);
 
-/* Searches like NET_SDK_GetFileByTime_V2 and downloads the files to `onData`. Requires `condition` and
- * `onData`. */
+/*
+ * Searches like NET_SDK_GetFileByTime_V2 and downloads the files to `onData`. Requires `condition` and
+ * `onData`.
+ */
 DVRLINK_API DvrHandle NET_SDK_GetFileByTime_V3(DvrHandle login, FileSearchCond* condition,
                                                ProgressCallBack onProgress, RealDataCallBack onData,
                                                void* user);

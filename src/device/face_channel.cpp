@@ -1,5 +1,7 @@
 #include "device/face_channel.h"
 
+#include "device/still_picture.h"
+
 namespace dvrlink {
 namespace {
 

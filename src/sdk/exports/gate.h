@@ -93,4 +93,12 @@ inline DvrHandle AsHandle(const Result<DvrHandle>& result) {
     return result ? *result : 0;
 }
 
+/// The same, for the exports whose success clears the last error.
+inline DvrHandle AsHandleClearingError(const Result<DvrHandle>& result) {
+    if (result) {
+        LastError() = NET_SDK_NOERROR;
+    }
+    return AsHandle(result);
+}
+
 }  // namespace dvrlink

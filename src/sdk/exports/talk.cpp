@@ -31,11 +31,7 @@ DvrHandle NET_SDK_StartVoiceCom_MR(DvrHandle login, VoiceDataCallBack callback, 
     }
     return WithDevice(login, [&](CDvrDevice& device) {
         const TalkSettings settings = ReadSettings(mode, channel, extension, date);
-        const auto talk = Service().StartVoiceCom(device, settings, {callback, user});
-        if (talk) {
-            LastError() = NET_SDK_NOERROR;
-        }
-        return AsHandle(talk);
+        return AsHandleClearingError(Service().StartVoiceCom(device, settings, {callback, user}));
     });
 }
 

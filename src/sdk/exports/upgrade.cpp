@@ -8,13 +8,6 @@ CDevControl& Control() {
     return Manager().GetDevControl();
 }
 
-DvrHandle AsStarted(const Result<DvrHandle>& result) {
-    if (result) {
-        LastError() = NET_SDK_NOERROR;
-    }
-    return AsHandle(result);
-}
-
 DvrHandle MissingArgument() {
     return AsHandle(Failure{NET_SDK_PARAMETER_ERROR});
 }
@@ -24,7 +17,8 @@ DvrHandle MissingArgument() {
 DvrHandle NET_SDK_Upgrade(DvrHandle login, const char* fileName, uint32_t kind, UpgradeCallBack callback,
                           void* user, uint32_t camera) {
     return WithDevice(login, [&](CDvrDevice& device) {
-        return fileName ? AsStarted(Control().Upgrade(device, kind, fileName, {callback, user}, camera))
+        return fileName ? AsHandleClearingError(
+                              Control().Upgrade(device, kind, fileName, {callback, user}, camera))
                         : MissingArgument();
     });
 }
@@ -32,7 +26,8 @@ DvrHandle NET_SDK_Upgrade(DvrHandle login, const char* fileName, uint32_t kind, 
 DvrHandle NET_SDK_Front_Upgrade(DvrHandle login, const char* fileName, uint32_t kind,
                                 UpgradeCallBack callback, void* user, uint32_t camera) {
     return WithDevice(login, [&](CDvrDevice& device) {
-        return fileName ? AsStarted(Control().FrontUpgrade(device, kind, fileName, {callback, user}, camera))
+        return fileName ? AsHandleClearingError(
+                              Control().FrontUpgrade(device, kind, fileName, {callback, user}, camera))
                         : MissingArgument();
     });
 }
@@ -40,7 +35,7 @@ DvrHandle NET_SDK_Front_Upgrade(DvrHandle login, const char* fileName, uint32_t 
 DvrHandle NET_SDK_StartUpgrade(DvrHandle login, uint32_t totalLength, uint32_t kind, UpgradeCallBack callback,
                                void* user) {
     return WithDevice(login, [&](CDvrDevice& device) {
-        return AsStarted(Control().StartUpgrade(device, kind, totalLength, {callback, user}));
+        return AsHandleClearingError(Control().StartUpgrade(device, kind, totalLength, {callback, user}));
     });
 }
 
@@ -51,7 +46,7 @@ DvrHandle NET_SDK_StartUpgradeFromServer(DvrHandle login, const DvrServerUpgrade
             return MissingArgument();
         }
         const DvrHandle handle =
-            AsStarted(Control().StartUpgradeFromServer(device, *upgrade, {callback, user}));
+            AsHandleClearingError(Control().StartUpgradeFromServer(device, *upgrade, {callback, user}));
         return handle != 0 ? handle : NET_SDK_SERVER_UPGRADE_FAILED;
     });
 }
@@ -59,7 +54,7 @@ DvrHandle NET_SDK_StartUpgradeFromServer(DvrHandle login, const DvrServerUpgrade
 DvrHandle NET_SDK_UpGradeMusicFile(DvrHandle login, DvrMusicFile* file, UpgradeCallBack callback,
                                    void* user) {
     return WithDevice(login, [&](CDvrDevice& device) {
-        return file ? AsStarted(Control().UpGradeMusicFile(device, *file, {callback, user}))
+        return file ? AsHandleClearingError(Control().UpGradeMusicFile(device, *file, {callback, user}))
                     : MissingArgument();
     });
 }

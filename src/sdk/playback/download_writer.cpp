@@ -9,8 +9,6 @@
 namespace dvrlink {
 namespace {
 
-constexpr uint8_t kStillPictureStart[] = {0x00, 0x00, 0x01, 0xFA};
-
 std::unique_ptr<CDecodeConvert> MakeConvert(FileType type) {
     if (type == FileType::Avi) {
         return std::make_unique<CAVIConver>();
@@ -32,7 +30,7 @@ bool DownloadWriter::Open(const DownloadTarget& target) {
 
 DownloadWriter::Outcome DownloadWriter::Write(ByteSpan block) {
     if (!block.empty() && std::exchange(atPictureStart_, false)) {
-        headerLeft_ = StartsWith(block, kStillPictureStart) ? kHeaderSize : 0;
+        headerLeft_ = StartsWith(block, kPictureStart) ? kPictureHeadSize : 0;
     }
     // No viewer would open a picture that kept its header; a stream needs it.
     const ByteSpan counted = SkipHeader(block);

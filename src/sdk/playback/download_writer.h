@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "device/still_picture.h"
 #include "foundation/os/bytes.h"
 #include "sdk/playback/download_plan.h"
 #include "sdk/record/decode_convert.h"
@@ -25,14 +26,12 @@ public:
 
 private:
     /// The header with which the device begins a recording.
-    static constexpr size_t kHeaderSize = 16;
-
     ByteSpan SkipHeader(ByteSpan block);
 
     std::unique_ptr<CDecodeConvert> convert_;
     bool picture_ = false;
     bool atPictureStart_ = false;
-    size_t headerLeft_ = kHeaderSize;
+    size_t headerLeft_ = kPictureHeadSize;
 };
 
 }  // namespace dvrlink

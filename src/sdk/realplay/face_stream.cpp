@@ -1,5 +1,6 @@
 #include "sdk/realplay/face_stream.h"
 
+#include "device/still_picture.h"
 #include "sdk/handle_table.h"
 #include "sdk/realplay/live_start.h"
 

@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "foundation/net/broadcast.h"
-#include "foundation/net/engine.h"
 #include "foundation/net/multicast_client.h"
+#include "foundation/net/scoped_engine.h"
 #include "simulator/wire_frame.h"
 #include "support/collector.h"
 #include "support/network_namespace.h"
@@ -17,11 +17,6 @@ using testing::UnorderedElementsAre;
 constexpr uint16_t kPort = 34569;
 constexpr const char* kEveryone = "255.255.255.255";
 constexpr const char* kGroup = "239.1.2.3";
-
-struct RunningEngine {
-    RunningEngine() { EXPECT_TRUE(StartIOCPEngine()); }
-    ~RunningEngine() { StopIOCPEngine(); }
-};
 
 /// An open CBroadcast and the frames that it has delivered.
 struct Broadcaster {
@@ -45,7 +40,7 @@ Bytes Frame(uint32_t seed, uint8_t camera = 0) {
 TEST(Broadcast, TwoAdaptersShareAPortAndEachKeepsToItsNetwork) {
     RunInOwnNetwork([](TestNetwork& network) {
         const NetworkLink* links[] = {&network.AddLink(), &network.AddLink()};
-        const RunningEngine engine;
+        const ScopedEngine engine;
         const std::unique_ptr<UdpSocket> devices[] = {DeviceSocket(*links[0], "0.0.0.0", kPort),
                                                       DeviceSocket(*links[1], "0.0.0.0", kPort)};
         Broadcaster hosts[] = {{links[0]->HostAddress(), kPort, kPort},
@@ -71,7 +66,7 @@ TEST(Broadcast, TwoAdaptersShareAPortAndEachKeepsToItsNetwork) {
 TEST(Broadcast, WithoutAnAddressItStillFindsTheNetwork) {
     RunInOwnNetwork([](TestNetwork& network) {
         const NetworkLink& link = network.AddLink();
-        const RunningEngine engine;
+        const ScopedEngine engine;
         const auto device = DeviceSocket(link, "0.0.0.0", kPort);
         for (const uint16_t localPort : {uint16_t{0}, kPort}) {
             const Broadcaster host("", localPort, kPort);
@@ -88,7 +83,7 @@ TEST(Broadcast, WithoutAnAddressItStillFindsTheNetwork) {
 TEST(Broadcast, KeepsSendersApartAndOutlivesTheirNonsense) {
     RunInOwnNetwork([](TestNetwork& network) {
         const NetworkLink& link = network.AddLink();
-        const RunningEngine engine;
+        const ScopedEngine engine;
         const Broadcaster host(link.HostAddress(), kPort, kPort);
         const auto slow = DeviceSocket(link, link.DeviceAddress(0));
         const auto quick = DeviceSocket(link, link.DeviceAddress(1));
@@ -109,7 +104,7 @@ TEST(Broadcast, KeepsSendersApartAndOutlivesTheirNonsense) {
 TEST(Broadcast, PrintsProgressOnlyForUnreadBytes) {
     RunInOwnNetwork([](TestNetwork& network) {
         const NetworkLink& link = network.AddLink();
-        const RunningEngine engine;
+        const ScopedEngine engine;
         const auto device = DeviceSocket(link, link.DeviceAddress());
         const Broadcaster host(link.HostAddress(), kPort, kPort);
 
@@ -128,7 +123,7 @@ TEST(Broadcast, PrintsProgressOnlyForUnreadBytes) {
 TEST(Multicast, RoutesItsGroupsFramesByCameraChannel) {
     RunInOwnNetwork([](TestNetwork& network) {
         const NetworkLink& link = network.AddLink();
-        const RunningEngine engine;
+        const ScopedEngine engine;
         Collector<Bytes> camera5;
         Collector<Bytes> camera31;
         Collector<Bytes> otherGroup;

@@ -2,18 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/net/scoped_engine.h"
 #include "foundation/net/tcp_client_socket.h"
 #include "simulator/wire_frame.h"
 #include "support/collector.h"
 #include "support/sockets.h"
 
 namespace dvrlink::test {
-
-/// The engine, running for a scope.
-struct ScopedEngine {
-    ScopedEngine() { EXPECT_TRUE(StartIOCPEngine()); }
-    ~ScopedEngine() { StopIOCPEngine(); }
-};
 
 /// A client socket of the library, connected to a plain socket of the test. It collects its frames and
 /// losses until the test gives it other callbacks.
