@@ -130,6 +130,9 @@ TEST_F(Playback, StopAndLogoutEndTheWaitForRoom) {
     const Recording recording = Minute(0, Bytes(kBeyondTheBuffer));
     EXPECT_TRUE(NET_SDK_StopPlayBack(Overflow(recording)));
 
+    // On the same connection, what is still under way would add to the overflow until the device's sends
+    // block.
+    session_.login = LogIn(device_);
     device_.ClearRequests();
     const DvrHandle handle = Overflow(recording);
     EXPECT_TRUE(NET_SDK_Logout(session_.login));
