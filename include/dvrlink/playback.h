@@ -12,7 +12,8 @@
  *
  * A playback hands a recording to the host at the host's pace, pausing the device while the host lags behind.
  * It lasts until NET_SDK_StopPlayBack or the logout, also after its end. A camera channel plays one recording
- * at a time: a second playback takes the stream over.
+ * at a time: a second playback takes the stream over. After a stop in mid-stream, the next playback of that
+ * camera channel first waits until the old stream has been silent for 250 ms, at most 5 s; so do downloads.
  *
  * Its callbacks run on a thread of its own, possibly before the start has returned, and may call any function
  * but NET_SDK_Cleanup. The data or frame callback answers

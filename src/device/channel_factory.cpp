@@ -100,6 +100,7 @@ Result<Owned<CDvrFaceChannel>> CDvrDevice::CreateChannel(const FaceChanParam& pa
 
 Result<Owned<CDvrDownLoadChannel>> CDvrDevice::CreateChannel(const DownloadChanParam& param) {
     const uint32_t camera = param.stream.record.channel;
+    leftovers_.AwaitSilence({ChannelTypeOf(param.stream), camera}, loggingOut_);
     const std::lock_guard lock(openMutex_);
     if (camera >= GetChannelTotal() || !EnsurePlayBackConnection(param)) {
         return kNotOpened;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "device/channel_slots.h"
+#include "device/leftovers.h"
 #include "device/multicast_receivers.h"
 #include "device/pending_bind.h"
 #include "device/request_list.h"
@@ -87,7 +88,8 @@ public:
     /// as a camera channel that does not exist or is taken, is NET_SDK_OPEN_CHANNEL_ERROR.
     Result<Owned<CDvrMediaChannel>> CreateChannel(const MediaChanParam& param, uint32_t timeoutMs);
     Result<Owned<CDvrFaceChannel>> CreateChannel(const FaceChanParam& param, uint32_t timeoutMs);
-    /// Takes the camera channel over from an earlier stream of the same kind.
+    /// Takes the camera channel over from an earlier stream of the same kind, or waits out the rest of one
+    /// that was just stopped.
     Result<Owned<CDvrDownLoadChannel>> CreateChannel(const DownloadChanParam& param);
     Result<Owned<CDvrTalkChannel>> CreateChannel(const TalkChanParam& param);
     Result<Owned<CDvrAlarmChannel>> CreateChannel(const AlarmChanParam& param);
@@ -96,6 +98,9 @@ public:
 
     /// For the channels' Close.
     void RemoveChannel(const CDvrChannel& channel);
+    void OnCutOff(const CDvrChannel& channel) {
+        leftovers_.OnCutOff({channel.GetType(), channel.GetChannelNo()});
+    }
     void LeaveMulticast(uint32_t camera) { multicast_.Leave(camera); }
 
 private:
@@ -125,6 +130,7 @@ private:
     CChannelSlots slots_;
     CRequestList requests_;
     CMulticastReceivers multicast_;
+    CLeftovers leftovers_;
     CPendingBind pendingBind_;
     std::atomic<bool> loggingOut_ = false;
     std::atomic<bool> closed_ = false;

@@ -116,7 +116,11 @@ void CDvrDevice::OnDeviceData(const CTcpCliSocket* from, ByteSpan frame) {
 Ref<CDvrChannel> CDvrDevice::GetChannel(const DvrCmdHead& head, ByteSpan body) {
     const auto* slot = std::ranges::find(kSlotRoutes, head.command, &SlotRoute::command);
     if (slot != std::end(kSlotRoutes)) {
-        return slots_.Get(slot->type, head.camera);
+        auto channel = slots_.Get(slot->type, head.camera);
+        if (!channel) {
+            leftovers_.OnStrayFrame({slot->type, head.camera});
+        }
+        return channel;
     }
     const auto replyHead = Load<DvrReplyHead>(body);
     if (head.command == ReplyTo(kCmdSetMusic) && replyHead && replyHead->subType == kMusicFileData) {

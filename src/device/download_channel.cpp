@@ -24,9 +24,7 @@ std::optional<uint32_t> SeekOffset(const RecordFileInfo& record, uint32_t value,
 }  // namespace
 
 CDvrDownLoadChannel::CDvrDownLoadChannel(CDvrDevice& device, const DownloadChanParam& param)
-    : CDvrChannel(device, param.stream.download ? DVR_CHANNEL_DOWNLOAD : DVR_CHANNEL_PLAYBACK,
-                  param.stream.record.channel),
-      param_(param) {}
+    : CDvrChannel(device, ChannelTypeOf(param.stream), param.stream.record.channel), param_(param) {}
 
 bool CDvrDownLoadChannel::Pause(bool pause) {
     return active_ && SendPlayBackPause(GetDevice().CommandTarget(), param_.stream, pause);
@@ -57,11 +55,15 @@ bool CDvrDownLoadChannel::StopWithRequestId(const RequestTarget& to) {
         return false;
     }
     active_ = false;
+    if (!ended_) {
+        GetDevice().OnCutOff(*this);
+    }
     GetDevice().RemoveChannel(*this);
     return true;
 }
 
 void CDvrDownLoadChannel::OnFrame(const DvrCmdHead& head, ByteSpan body) {
+    ended_ = head.endFlag != 0;
     if (head.endFlag != 0) {
         param_.onEnd();
         return;

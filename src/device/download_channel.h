@@ -18,6 +18,10 @@ struct DownloadChanParam {
 
 enum class SeekUnit { Seconds, Percent };
 
+inline DvrChannelType ChannelTypeOf(const RecordedStream& stream) {
+    return stream.download ? DVR_CHANNEL_DOWNLOAD : DVR_CHANNEL_PLAYBACK;
+}
+
 /// One recording that the device plays back or sends for download, on the connection that all of a device's
 /// playbacks and downloads share. Starting the stream is a control request of the channel's owner.
 ///
@@ -44,6 +48,7 @@ private:
 
     const DownloadChanParam param_;
     std::atomic<bool> active_ = true;
+    std::atomic<bool> ended_ = false;  // the latest frame was the end of the stream
 };
 
 }  // namespace dvrlink

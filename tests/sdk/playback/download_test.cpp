@@ -381,6 +381,22 @@ TEST_F(Download, StopInMidStreamLeavesAPlayableAvi) {
     }
 }
 
+TEST_F(Download, WhatIsStillOnItsWayAfterAStopStaysOutOfTheNextFile) {
+    const Recording next = Add(Minute(1, Video(50000)));
+    device_.On(kControl, [this](const Request& request) {
+        if (request.Word(0) == kStop && ReadText(request.Payload(), 8, 108) == unserved_.name) {
+            for (int i = 0; i < 100; ++i) {
+                Send(Video(8192, 7));
+            }
+        }
+        device_.AnswerByDefault(request);
+    });
+    EXPECT_TRUE(NET_SDK_StopGetFile(ToFile(unserved_, "first.h264")));
+    ToFile(next, "next.h264");
+    ASSERT_TRUE(host_.AwaitEnd());
+    EXPECT_TRUE(File("next.h264") == next.data);
+}
+
 TEST_F(Download, StopAndLogoutEndAChangeOfFileThatTheDeviceLeavesHanging) {
     Add(Minute(0, {1}));
     OnStartOf(Add(Minute(1, {2})), [](const Request&) {});
