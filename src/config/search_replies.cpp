@@ -18,12 +18,16 @@ bool FoundNoFile(ByteSpan body) {
     return DecodeHead(body).status == kStatusNoFile;
 }
 
-/// How many records follow the count that a payload begins with. A half-length reply ends two bytes
-/// before the end of its last record, which still counts.
-uint32_t CountRecords(ByteSpan payload, size_t recordSize) {
+/// How many of the announced records follow the count that a payload begins with. A half-length reply
+/// ends two bytes before the end of its last record, which still counts.
+uint32_t CountRecords(ByteSpan payload, size_t recordSize, uint32_t announced) {
     const size_t begun = (Slice(payload, kCountSize).size() + recordSize - 1) / recordSize;
-    const int32_t announced = Load<int32_t>(payload).value_or(0);
-    return static_cast<uint32_t>(std::min<size_t>(std::max(announced, 0), begun));
+    return static_cast<uint32_t>(std::min<size_t>(announced, begun));
+}
+
+/// A file page counts with a signed word, and a count below zero announces none.
+uint32_t AnnouncedFiles(ByteSpan payload) {
+    return static_cast<uint32_t>(std::max(Load<int32_t>(payload).value_or(0), 0));
 }
 
 RecordFileInfo ToFileInfo(const RecordFileInfo& wire, const FileSearchCond& condition) {
@@ -45,7 +49,9 @@ DvrReply DecodeFilePage(ByteSpan body, const FileSearchCond& condition) {
     }
     DvrReply reply = UnpackOrReject(body, kCountSize + NET_SDK_FILES_PER_PAGE * sizeof(RecordFileInfo));
     const ByteVector page = std::exchange(reply.data, {});
-    const uint32_t count = page.empty() ? 0 : CountRecords(ReplyPayload(body), sizeof(RecordFileInfo));
+    const ByteSpan payload = ReplyPayload(body);
+    const uint32_t count =
+        page.empty() ? 0 : CountRecords(payload, sizeof(RecordFileInfo), AnnouncedFiles(payload));
     for (size_t i = 0; i < count; ++i) {
         const auto wire = Load<RecordFileInfo>(page, kCountSize + i * sizeof(RecordFileInfo));
         Append(reply.data, AsBytes(ToFileInfo(*wire, condition)));
@@ -77,7 +83,8 @@ DvrReply DecodeLogPage(ByteSpan body) {
     if (reply.data.empty()) {
         return reply;
     }
-    const uint32_t count = CountRecords(ReplyPayload(body), sizeof(DvrLogEntry));
+    const ByteSpan payload = ReplyPayload(body);
+    const uint32_t count = CountRecords(payload, sizeof(DvrLogEntry), Load<uint32_t>(payload).value_or(0));
     Store(reply.data, offsetof(DvrLogList, count), count);
     std::ranges::fill(Slice(MutableByteSpan(reply.data), kCountSize + count * sizeof(DvrLogEntry)), 0);
     ConvertTextsFromUtf8({.offset = kCountSize + offsetof(DvrLogEntry, text),

@@ -129,7 +129,7 @@ TEST_F(Search, FilesByTimeFillTheirBlock) {
 }
 
 TEST_F(Search, TheLogComesOnePageAtATime) {
-    for (const uint32_t announced : {500, 128, 100}) {
+    for (const uint32_t announced : {500u, 128u, 100u, 0x80000000u}) {
         const uint32_t count = std::min(announced, 128u);
         device_.Answer(1442, Concat({Words({announced}), Letters(20480)}));
         ASSERT_EQ(FindLog(), 1);
