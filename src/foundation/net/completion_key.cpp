@@ -32,6 +32,10 @@ void Report(IOCPListener& listener, Kind kind, const platform::Completion& compl
 
 }  // namespace
 
+void PrintSocketClose(const platform::Socket& socket) {
+    OSPrint("-- DelSocketFromIOCP :%d\n", static_cast<int>(socket.GetHandle()));
+}
+
 CPerIoData::CPerIoData(Kind operationKind, CAutoBufferPtr storage, size_t offset)
     : IoOperation{.kind = operationKind, .buffer = Slice(storage->GetBuffer(), offset)},
       storage_(std::move(storage)) {}
@@ -121,7 +125,7 @@ void CPerHandleData::DelSocketFromIOCP() {
         registered_ = false;
     }
     if (const std::lock_guard lock(socketMutex_); socket_.IsOpen()) {
-        OSPrint("-- DelSocketFromIOCP :%d\n", static_cast<int>(socket_.GetHandle()));
+        PrintSocketClose(socket_);
         socket_.Shutdown();
         engine_->port_->Close(socket_);
     }

@@ -12,6 +12,9 @@ namespace dvrlink {
 class CIOCPEngine;
 class CPerHandleData;
 
+/// Writes the line that marks the close of every socket that the library opened.
+void PrintSocketClose(const platform::Socket& socket);
+
 /// How the engine reports on one socket.
 class IOCPListener : public MirelTools::IReferable {
 public:

@@ -24,9 +24,11 @@ ConnectResult TPTCPClient::Connect(const std::string& host, uint16_t port, uint3
         remote_ = *remote;
     }
     platform::Socket socket = StartConnect();
-    const bool connected =
-        socket.IsOpen() && socket.WaitConnected(timeoutMs) && Attach(std::move(socket), false);
-    return connected ? ConnectResult::Connected : ConnectResult::Failed;
+    if (!socket.IsOpen() || !socket.WaitConnected(timeoutMs)) {
+        CloseSocket(socket);
+        return ConnectResult::Failed;
+    }
+    return Attach(std::move(socket), false) ? ConnectResult::Connected : ConnectResult::Failed;
 }
 
 ConnectResult TPTCPClient::BindConnect(const std::string& localAddress, uint16_t localPort,
@@ -98,7 +100,11 @@ Owned<CSocketLink> TPTCPClient::ReplaceLink(Ref<CSocketLink> link) {
 platform::Socket TPTCPClient::StartConnect() {
     const std::lock_guard lock(mutex_);
     platform::Socket socket = CreateSocket(platform::Socket::Stream(remote_.family), local_);
-    if (!socket.IsOpen() || !socket.Connect(remote_)) {
+    if (!socket.IsOpen()) {
+        return {};
+    }
+    if (!socket.Connect(remote_)) {
+        CloseSocket(socket);
         return {};
     }
     // Requests are small and written whole; gathering them would only add the peer's delayed acknowledgement.

@@ -58,6 +58,8 @@ bool TPTCPServer::CloseClient(uint32_t connectionId) {
 void TPTCPServer::Close() {
     if (const auto acceptor = std::exchange(acceptor_, nullptr)) {
         acceptor->stopping = true;
+        // The accept thread may still be using the socket, so it is closed when that is done with it.
+        PrintSocketClose(acceptor->socket);
         acceptor->socket.Shutdown();
         acceptThread_.Finish(kAcceptStopWaitMs);
     }
@@ -86,6 +88,7 @@ void TPTCPServer::AcceptLoop(CAcceptor& acceptor) {
 
 void TPTCPServer::OnAccept(platform::Socket socket, uint32_t connectionId, const platform::Endpoint& peer) {
     if (!PrepareSocket(socket) || !listener_.onAccept(connectionId, peer)) {
+        CloseSocket(socket);
         return;
     }
     const auto client = CSocketLink::Open(*this, std::move(socket), connectionId);

@@ -1,5 +1,7 @@
 #include "foundation/net/transport.h"
 
+#include "foundation/net/completion_key.h"
+
 namespace dvrlink {
 namespace {
 
@@ -25,6 +27,14 @@ platform::Socket ITPObject::CreateSocket(platform::Socket socket, const platform
 bool ITPObject::PrepareSocket(platform::Socket& socket) {
     socket.SetBufferSizes(kReceiveBufferBytes, kSendBufferBytes);
     return socket.SetNonBlocking();
+}
+
+void ITPObject::CloseSocket(platform::Socket& socket) {
+    if (socket.IsOpen()) {
+        PrintSocketClose(socket);
+        socket.Shutdown();
+        socket.Close();
+    }
 }
 
 uint32_t NextConnectionId() {

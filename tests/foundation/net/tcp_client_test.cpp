@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "foundation/net/tcp_fixture.h"
 #include "support/test_clock.h"
 
@@ -35,8 +37,12 @@ TEST(TcpClient, FailsToConnectWithoutAListenerOrAnEngine) {
     {
         const ScopedEngine engine;
         const uint16_t unusedPort = TcpListener().Port();
+        testing::internal::CaptureStdout();
         EXPECT_EQ(client->Connect(kLoopback, unusedPort, 20000), ConnectResult::Failed);
         EXPECT_EQ(client->Connect("no address", listener.Port(), 20000), ConnectResult::Failed);
+        // Only the first made a socket.
+        EXPECT_THAT(testing::internal::GetCapturedStdout(),
+                    testing::MatchesRegex("-- DelSocketFromIOCP :[0-9]+\n"));
     }
     EXPECT_EQ(client->Connect(kLoopback, listener.Port(), 20000), ConnectResult::Failed);
     EXPECT_EQ(client->Send(kSmallFrame), SendResult::NotConnected);

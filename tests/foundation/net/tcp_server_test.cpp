@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "foundation/net/tcp_fixture.h"
 #include "foundation/net/tcp_server_socket.h"
 #include "support/test_clock.h"
@@ -47,7 +49,11 @@ TEST(TcpServer, KeepsItsClientsApart) {
     EXPECT_EQ(second->Receive(one.size()), one);
     EXPECT_EQ(server.socket->Send(secondId + 1, one), SendResult::Failed);
 
+    testing::internal::CaptureStdout();
     server.socket->StopListen();
+    // One for the listening socket and one for each client; the workers may add lines of their own.
+    EXPECT_THAT(testing::internal::GetCapturedStdout(),
+                testing::MatchesRegex("(.*-- DelSocketFromIOCP :[0-9]+\n){3}.*"));
     EXPECT_TRUE(first->WaitClosed());
     EXPECT_TRUE(second->WaitClosed());
     EXPECT_EQ(TcpConnection::Connect(kLoopback, server.socket->GetPort()), nullptr);
