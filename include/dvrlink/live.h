@@ -103,7 +103,7 @@ typedef void (*FaceMsgCallBack)(DvrHandle face, uint32_t channel, uint32_t kind,
 
 /*
  * Starts a device's face messages and returns the face handle, or 0. Waits up to 10 seconds for each of two
- * answers. When they are running already, the result is 0 and the last error is left alone. Otherwise it
+ * answers. When they are running already, the result is 0 with NET_SDK_OPEN_CHANNEL_ERROR. Otherwise it
  * fails as NET_SDK_RealPlay does, but with NET_SDK_OPEN_CHANNEL_ERROR for a connection that could not be
  * made. Reserved: 1 to 1000 give 0.
  */

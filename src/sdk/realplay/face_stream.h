@@ -16,8 +16,8 @@ public:
 
     Result<Owned<Channel>> Connect(CDvrDevice& device);
     SdkErrorCode Start(CDvrDevice& device);
-    /// A second stream is refused without a code.
-    Result<DvrHandle> Share(const CFaceStream& /*wanted*/) { return Failure{NET_SDK_NOERROR}; }
+    /// A device runs one face stream, and a second open must not leave an earlier call's code behind.
+    Result<DvrHandle> Share(const CFaceStream& /*wanted*/) { return Failure{NET_SDK_OPEN_CHANNEL_ERROR}; }
     bool Unshare() { return true; }
 
 private:

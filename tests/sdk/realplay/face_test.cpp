@@ -36,8 +36,8 @@ TEST(Face, RunsOnceForADeviceAndSendsItsRequestsByteForByte) {
     Session session;
     const DvrHandle face = NET_SDK_FaceDetectMsg(session.login, nullptr, nullptr);
     ASSERT_GT(face, 5000U);
-    const SdkErrorCode planted = PlantError(session.login);
-    EXPECT_EQ(ErrorOf(NET_SDK_FaceDetectMsg(session.login, nullptr, nullptr)), planted);
+    PlantError(session.login);
+    EXPECT_EQ(ErrorOf(NET_SDK_FaceDetectMsg(session.login, nullptr, nullptr)), -11200);
     EXPECT_EQ(ErrorOf(NET_SDK_StopRealPlay(face)), -10003);
     EXPECT_NE(OpenView(session.login), 0U) << "camera channel 0 stays free";
     session.device.FaceLink()->Send({.command = 1415, .body = Picture(10)});
