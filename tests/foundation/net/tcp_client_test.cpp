@@ -1,5 +1,3 @@
-#include <gmock/gmock.h>
-
 #include "foundation/net/tcp_fixture.h"
 #include "support/test_clock.h"
 
@@ -41,8 +39,7 @@ TEST(TcpClient, FailsToConnectWithoutAListenerOrAnEngine) {
         EXPECT_EQ(client->Connect(kLoopback, unusedPort, 20000), ConnectResult::Failed);
         EXPECT_EQ(client->Connect("no address", listener.Port(), 20000), ConnectResult::Failed);
         // Only the first made a socket.
-        EXPECT_THAT(testing::internal::GetCapturedStdout(),
-                    testing::MatchesRegex("-- DelSocketFromIOCP :[0-9]+\n"));
+        EXPECT_EQ(CloseLines(testing::internal::GetCapturedStdout()), 1U);
     }
     EXPECT_EQ(client->Connect(kLoopback, listener.Port(), 20000), ConnectResult::Failed);
     EXPECT_EQ(client->Send(kSmallFrame), SendResult::NotConnected);

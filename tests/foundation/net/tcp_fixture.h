@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "foundation/net/scoped_engine.h"
 #include "foundation/net/tcp_client_socket.h"
 #include "simulator/wire_frame.h"
@@ -34,5 +36,15 @@ struct ConnectedPair {
     Owned<CTcpCliSocket> client{MakeRef<CTcpCliSocket>()};
     std::unique_ptr<TcpConnection> peer;
 };
+
+/// How many lines that mark the close of a socket the library printed.
+inline size_t CloseLines(std::string_view printed) {
+    constexpr std::string_view kLine = "-- DelSocketFromIOCP :";
+    size_t count = 0;
+    for (size_t at = printed.find(kLine); at != std::string_view::npos; at = printed.find(kLine, at + 1)) {
+        ++count;
+    }
+    return count;
+}
 
 }  // namespace dvrlink::test

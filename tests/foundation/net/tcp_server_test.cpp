@@ -1,5 +1,3 @@
-#include <gmock/gmock.h>
-
 #include "foundation/net/tcp_fixture.h"
 #include "foundation/net/tcp_server_socket.h"
 #include "support/test_clock.h"
@@ -52,8 +50,7 @@ TEST(TcpServer, KeepsItsClientsApart) {
     testing::internal::CaptureStdout();
     server.socket->StopListen();
     // One for the listening socket and one for each client; the workers may add lines of their own.
-    EXPECT_THAT(testing::internal::GetCapturedStdout(),
-                testing::MatchesRegex("(.*-- DelSocketFromIOCP :[0-9]+\n){3}.*"));
+    EXPECT_GE(CloseLines(testing::internal::GetCapturedStdout()), 3U);
     EXPECT_TRUE(first->WaitClosed());
     EXPECT_TRUE(second->WaitClosed());
     EXPECT_EQ(TcpConnection::Connect(kLoopback, server.socket->GetPort()), nullptr);
