@@ -100,10 +100,7 @@ Owned<CSocketLink> TPTCPClient::ReplaceLink(Ref<CSocketLink> link) {
 platform::Socket TPTCPClient::StartConnect() {
     const std::lock_guard lock(mutex_);
     platform::Socket socket = CreateSocket(platform::Socket::Stream(remote_.family), local_);
-    if (!socket.IsOpen()) {
-        return {};
-    }
-    if (!socket.Connect(remote_)) {
+    if (!socket.IsOpen() || !socket.Connect(remote_)) {
         CloseSocket(socket);
         return {};
     }
