@@ -1,5 +1,6 @@
 #include "foundation/net/frame_assembler.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace dvrlink {
@@ -20,6 +21,27 @@ bool CFrameAssembler::Append(ByteSpan chunk) {
     CopyBytes(area, chunk.subspan(beforeWrap));
     unread_ = needed;
     return true;
+}
+
+MutableByteSpan CFrameAssembler::Reserve(size_t wanted) {
+    // Only a full area grows, and only twice as large, so that it follows the backlog as for appended chunks.
+    if (unread_ == capacity_ && capacity_ < kAreaSize) {
+        Grow(capacity_ == 0 ? std::min(wanted, kAreaSize) : 2 * capacity_);
+    }
+    const size_t end = (read_ + unread_) % capacity_;
+    const size_t room = std::min(capacity_ - unread_, capacity_ - end);
+    return {area_.get() + end, std::min(room, wanted)};
+}
+
+void CFrameAssembler::Commit(ByteSpan received) {
+    if (received.empty()) {
+        return;
+    }
+    // Everything before was read or cleared meanwhile, and that moved the read position to the start.
+    if (unread_ == 0) {
+        read_ = static_cast<size_t>(received.data() - area_.get());
+    }
+    unread_ += received.size();
 }
 
 ByteSpan CFrameAssembler::ExtractPacket(MutableByteSpan buffer) {

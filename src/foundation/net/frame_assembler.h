@@ -20,6 +20,12 @@ public:
 
     /// False, and nothing taken, when the area has no room for the chunk.
     [[nodiscard]] bool Append(ByteSpan chunk);
+    /// Room for up to `wanted` bytes straight after the unread ones, to receive into in place; empty when
+    /// the area is full. Until the Commit nothing else may be reserved or appended. Reading and clearing
+    /// leave the room alone, so it may be filled without the lock that guards the rest.
+    MutableByteSpan Reserve(size_t wanted);
+    /// Takes what was received into the start of the reserved room.
+    void Commit(ByteSpan received);
     /// Copies the next frame into the buffer; empty when none is complete. A header that is wrong, or whose
     /// frame is not smaller than the buffer, discards all that is unread: there is no other way to find the
     /// next frame than to wait for a chunk that begins with one.

@@ -14,6 +14,18 @@ Bytes Extract(CFrameAssembler& assembler) {
     return ToVector(assembler.ExtractPacket(scratch));
 }
 
+// As a socket does: into the reserved room, in as many pieces as it takes, until the area is full. Returns
+// the bytes taken.
+size_t ReceiveInPlace(CFrameAssembler& assembler, ByteView chunk, size_t wanted) {
+    size_t taken = 0;
+    for (MutableByteSpan room; taken < chunk.size() && !(room = assembler.Reserve(wanted)).empty();) {
+        const size_t piece = CopyBytes(room, chunk.subspan(taken));
+        assembler.Commit(room.first(piece));
+        taken += piece;
+    }
+    return taken;
+}
+
 Bytes HeaderAnnouncing(uint32_t length) {
     return ByteWriter().U8(0xFF).PadTo(16).U32(length).Take();
 }
@@ -46,6 +58,54 @@ TEST(FrameAssembler, AFullAreaRefusesAChunkUntilAFrameLeaves) {
         ASSERT_FALSE(assembler.Append(frame));
         ASSERT_EQ(Extract(assembler), frame);
         ASSERT_TRUE(assembler.Append(frame));
+    }
+}
+
+TEST(FrameAssembler, ChunksReceivedInPlaceComeOutWholeWhileTheAreaFillsAndWraps) {
+    const Bytes frame = EncodeFrame({.body = PatternBytes(300000 - 20)});
+    constexpr int kFrames = 8;
+    Bytes stream;
+    for (int i = 0; i < kFrames; ++i) {
+        stream = Concat({stream, frame});
+    }
+    for (const size_t wanted : {size_t{4093}, size_t{131072}}) {
+        CFrameAssembler assembler(StartByte::Checked);
+        ASSERT_TRUE(assembler.Append(ReadBytes(stream, 0, 1000)));
+        size_t received = 1000;
+        int frames = 0;
+        while (frames < kFrames) {
+            received += ReceiveInPlace(assembler, ReadBytes(stream, received), wanted);
+            if (received < stream.size()) {
+                ASSERT_EQ(assembler.Unread(), CFrameAssembler::kAreaSize);
+                ASSERT_TRUE(assembler.Reserve(wanted).empty());
+            }
+            for (Bytes out; !(out = Extract(assembler)).empty(); ++frames) {
+                ASSERT_EQ(out, frame) << "frame " << frames << ", wanted " << wanted;
+            }
+        }
+        EXPECT_EQ(received, stream.size());
+        EXPECT_EQ(assembler.Unread(), 0U);
+    }
+}
+
+TEST(FrameAssembler, AChunkReceivedInPlaceOutlivesAReadOrClearMeanwhile) {
+    const Bytes first = EncodeFrame({.command = 1412, .body = PatternBytes(33)});
+    const Bytes second = EncodeFrame({.command = 1006, .body = PatternBytes(7)});
+    for (const bool clear : {false, true}) {
+        CFrameAssembler assembler(StartByte::Checked);
+        ASSERT_TRUE(assembler.Append(first));
+        const MutableByteSpan room = assembler.Reserve(32768);
+        ASSERT_FALSE(room.empty());
+        const size_t taken = CopyBytes(room, second);
+        if (clear) {
+            assembler.Clear();
+        } else {
+            ASSERT_EQ(Extract(assembler), first);
+        }
+        assembler.Commit(room.first(taken));
+        ASSERT_TRUE(assembler.Append(ReadBytes(second, taken)));
+        EXPECT_EQ(Extract(assembler), second) << (clear ? "cleared" : "read");
+        EXPECT_EQ(assembler.Unread(), 0U);
     }
 }
 
