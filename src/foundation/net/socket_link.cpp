@@ -8,6 +8,8 @@ namespace dvrlink {
 namespace {
 
 constexpr size_t kStreamChunkBytes = 32768;
+// What is received in place costs no copy, so there a burst takes larger bites.
+constexpr size_t kInPlaceChunkBytes = 131072;
 constexpr size_t kLargestDatagramBytes = 65536;
 
 // A chunk of this size suggests that more is on its way, and reading that directly saves a trip through the
@@ -100,14 +102,24 @@ void CSocketLink::onIOData(size_t bytes) {
 
 // Returns the size of a stream's chunk that found no room, or 0.
 size_t CSocketLink::OfferAndReadOn(size_t bytes) {
-    for (int directReads = 0; Offer(bytes); ++directReads) {
-        if (!isStream_ || bytes < kBurstBytes || directReads == kDirectReadsPerCompletion) {
-            return 0;
-        }
-        // The end of the stream or an error reads as no bytes, and is left for the posted receive to find.
-        bytes = key_->Receive(receive_->buffer).bytes;
+    if (!Offer(bytes)) {
+        return isStream_ ? bytes : 0;
     }
-    return isStream_ ? bytes : 0;
+    for (int directReads = 0; isStream_ && bytes >= kBurstBytes && directReads < kDirectReadsPerCompletion;
+         ++directReads) {
+        // The end of the stream or an error reads as no bytes, and is left for the posted receive to find.
+        if (const MutableByteSpan area = listener_->onReceiveArea(socketId_, kInPlaceChunkBytes);
+            !area.empty()) {
+            bytes = key_->Receive(area).bytes;
+            listener_->onReceivedInPlace(socketId_, area.first(bytes));
+        } else {
+            bytes = key_->Receive(receive_->buffer).bytes;
+            if (!Offer(bytes)) {
+                return bytes;
+            }
+        }
+    }
+    return 0;
 }
 
 void CSocketLink::onIOSendAck(size_t bytes) {

@@ -46,6 +46,16 @@ bool CTcpCliSocket::onData(uint32_t /*socketId*/, ByteSpan chunk, const platform
     return assembler_.Append(chunk);
 }
 
+MutableByteSpan CTcpCliSocket::onReceiveArea(uint32_t /*socketId*/, size_t wanted) {
+    const std::lock_guard lock(mutex_);
+    return assembler_.Reserve(wanted);
+}
+
+void CTcpCliSocket::onReceivedInPlace(uint32_t /*socketId*/, ByteSpan chunk) {
+    const std::lock_guard lock(mutex_);
+    assembler_.Commit(chunk);
+}
+
 bool CTcpCliSocket::onDealData(uint32_t socketId, MutableByteSpan scratch) {
     std::unique_lock lock(mutex_);
     const ByteSpan frame = assembler_.ExtractPacket(scratch);

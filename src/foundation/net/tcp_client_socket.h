@@ -41,6 +41,8 @@ public:
 
 private:
     bool onData(uint32_t socketId, ByteSpan chunk, const platform::Endpoint& peer) override;
+    MutableByteSpan onReceiveArea(uint32_t socketId, size_t wanted) override;
+    void onReceivedInPlace(uint32_t socketId, ByteSpan chunk) override;
     bool onDealData(uint32_t socketId, MutableByteSpan scratch) override;
     void onClose(uint32_t socketId) override;
     void onReconnect(uint32_t /*socketId*/) override { ForgetConnection(); }

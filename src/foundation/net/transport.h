@@ -23,6 +23,11 @@ public:
     /// A received chunk; the peer is that of a datagram. Must not wait. False means no room: a stream is
     /// then not read until the chunk has been taken, a datagram is dropped.
     virtual bool onData(uint32_t socketId, ByteSpan chunk, const platform::Endpoint& peer) = 0;
+    /// Where a stream's next chunk of up to `wanted` bytes may be received in place, which saves copying it;
+    /// empty when there is no room, or the listener takes chunks only through onData. Must not wait.
+    virtual MutableByteSpan onReceiveArea(uint32_t /*socketId*/, size_t /*wanted*/) { return {}; }
+    /// The chunk that was received into the start of the area, possibly none.
+    virtual void onReceivedInPlace(uint32_t /*socketId*/, ByteSpan /*chunk*/) {}
     /// On a delivery thread: cut one frame into `scratch` and pass it upward. False when there was none.
     virtual bool onDealData(uint32_t socketId, MutableByteSpan scratch) = 0;
 
