@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 namespace dvrlink {
 
@@ -30,18 +31,23 @@ MutableByteSpan CFrameAssembler::Reserve(size_t wanted) {
     }
     const size_t end = (read_ + unread_) % capacity_;
     const size_t room = std::min(capacity_ - unread_, capacity_ - end);
-    return {area_.get() + end, std::min(room, wanted)};
+    lent_ = {area_.get() + end, std::min(room, wanted)};
+    return lent_;
 }
 
 void CFrameAssembler::Commit(ByteSpan received) {
-    if (received.empty()) {
+    const MutableByteSpan lent = std::exchange(lent_, {});
+    const bool moved = std::exchange(retired_, nullptr) != nullptr;
+    const bool overtaken = std::exchange(clearedWhileLent_, false) && unread_ != 0;
+    // After a clear, bytes that another chunk has overtaken came from a connection that has been forgotten.
+    if (received.empty() || moved || overtaken) {
         return;
     }
     // Everything before was read or cleared meanwhile, and that moved the read position to the start.
     if (unread_ == 0) {
-        read_ = static_cast<size_t>(received.data() - area_.get());
+        read_ = static_cast<size_t>(lent.data() - area_.get());
     }
-    unread_ += received.size();
+    unread_ += std::min(received.size(), lent.size());
 }
 
 ByteSpan CFrameAssembler::ExtractPacket(MutableByteSpan buffer) {
@@ -77,6 +83,7 @@ std::optional<DvrCmdHead> CFrameAssembler::PeekHead() const {
 void CFrameAssembler::Clear() {
     read_ = 0;
     unread_ = 0;
+    clearedWhileLent_ = !lent_.empty();
 }
 
 void CFrameAssembler::CopyOut(MutableByteSpan to) const {
@@ -89,6 +96,10 @@ void CFrameAssembler::Grow(size_t needed) {
     const size_t capacity = std::bit_ceil(needed);
     auto area = std::make_unique_for_overwrite<uint8_t[]>(capacity);
     CopyOut({area.get(), unread_});
+    // A receive may still be writing into lent room, which the new area does not continue.
+    if (!lent_.empty()) {
+        retired_ = std::move(area_);
+    }
     area_ = std::move(area);
     capacity_ = capacity;
     read_ = 0;

@@ -21,10 +21,12 @@ public:
     /// False, and nothing taken, when the area has no room for the chunk.
     [[nodiscard]] bool Append(ByteSpan chunk);
     /// Room for up to `wanted` bytes straight after the unread ones, to receive into in place; empty when
-    /// the area is full. Until the Commit nothing else may be reserved or appended. Reading and clearing
-    /// leave the room alone, so it may be filled without the lock that guards the rest.
+    /// the area is full. Each Reserve is followed by a Commit before the next. Reading and clearing leave
+    /// the room alone, so it may be filled without the lock that guards the rest; an append meanwhile
+    /// keeps it alive.
     MutableByteSpan Reserve(size_t wanted);
-    /// Takes what was received into the start of the reserved room.
+    /// Takes what was received into the start of the reserved room, unless the area was cleared and has
+    /// taken other bytes since: those came from a connection that has been forgotten.
     void Commit(ByteSpan received);
     /// Copies the next frame into the buffer; empty when none is complete. A header that is wrong, or whose
     /// frame is not smaller than the buffer, discards all that is unread: there is no other way to find the
@@ -43,6 +45,10 @@ private:
 
     StartByte startByte_;
     std::unique_ptr<uint8_t[]> area_;
+    // The room of the last Reserve until its Commit, and the area that it lies in if that was replaced.
+    MutableByteSpan lent_;
+    std::unique_ptr<uint8_t[]> retired_;
+    bool clearedWhileLent_ = false;
     size_t capacity_ = 0;
     size_t read_ = 0;
     size_t unread_ = 0;

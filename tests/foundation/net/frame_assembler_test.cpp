@@ -109,6 +109,25 @@ TEST(FrameAssembler, AChunkReceivedInPlaceOutlivesAReadOrClearMeanwhile) {
     }
 }
 
+// A connection that is closed from its own callback may still be receiving when the next one appends.
+TEST(FrameAssembler, AChunkReceivedInPlaceBeforeAClearDoesNotJoinTheBytesAfterIt) {
+    const Bytes stale = EncodeFrame({.command = 1412, .body = PatternBytes(33)});
+    for (const size_t freshBody : {size_t{2}, size_t{7000}}) {  // in the same area, or in a larger one
+        const Bytes fresh = EncodeFrame({.command = 1006, .body = PatternBytes(freshBody)});
+        CFrameAssembler assembler(StartByte::Checked);
+        ASSERT_TRUE(assembler.Append(ReadBytes(stale, 0, 40)));
+        const MutableByteSpan room = assembler.Reserve(32768);
+        const size_t taken = CopyBytes(room, ReadBytes(stale, 40));
+        assembler.Clear();
+        ASSERT_TRUE(assembler.Append(fresh));
+        assembler.Commit(room.first(taken));
+        EXPECT_EQ(Extract(assembler), fresh) << freshBody;
+        EXPECT_EQ(assembler.Unread(), 0U);
+        ASSERT_TRUE(assembler.Append(stale));
+        EXPECT_EQ(Extract(assembler), stale) << "the next clear does not drop a chunk";
+    }
+}
+
 TEST(FrameAssembler, AHeaderThatCannotBeRightDiscardsWhatIsUnread) {
     const Bytes good = EncodeFrame({.command = 1006});
     Bytes wrongStart = good;
