@@ -63,12 +63,38 @@ MutableByteSpan ChooseBuffer(Input& input) {
 void FuzzOneSender(Input& input) {
     Model model{input.OneOf({StartByte::Checked, StartByte::Unchecked})};
     CFrameAssembler assembler(model.startByte);
+    const auto extract = [&] {
+        const MutableByteSpan buffer = ChooseBuffer(input);
+        Require(ToVector(assembler.ExtractPacket(buffer)) == model.Extract(buffer.size()),
+                "the frames are the model's");
+    };
+    // As a socket does without the lock: a delivery may read or clear while the room is being filled.
+    const auto receiveInPlace = [&](ByteView chunk) {
+        size_t taken = 0;
+        for (MutableByteSpan room;
+             taken < chunk.size() && !(room = assembler.Reserve(1 + input.UpTo(0x20000))).empty();) {
+            const ByteView piece = chunk.subspan(taken).first(std::min(room.size(), chunk.size() - taken));
+            std::ranges::copy(piece, room.begin());
+            if (input.Rarely()) {
+                assembler.Clear();
+                model.unread.clear();
+            } else if (input.Flag()) {
+                extract();
+            }
+            assembler.Commit(room.first(piece.size()));
+            model.unread.insert(model.unread.end(), piece.begin(), piece.end());
+            taken += piece.size();
+        }
+        Require(taken == chunk.size() || model.unread.size() == kArea, "all free room is lent");
+    };
     const auto receive = [&](ByteView chunk) {
-        Require(assembler.Append(chunk) == model.Append(chunk), "a chunk is taken exactly when it fits");
+        if (input.Flag()) {
+            receiveInPlace(chunk);
+        } else {
+            Require(assembler.Append(chunk) == model.Append(chunk), "a chunk is taken exactly when it fits");
+        }
         for (size_t left = input.UpTo(3); left > 0; --left) {
-            const MutableByteSpan buffer = ChooseBuffer(input);
-            Require(ToVector(assembler.ExtractPacket(buffer)) == model.Extract(buffer.size()),
-                    "the frames are the model's");
+            extract();
         }
         Require(assembler.Unread() == model.unread.size(), "as much is unread as in the model");
         Require(assembler.Capacity() <= kArea, "the area is bounded");
