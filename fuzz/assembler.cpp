@@ -63,10 +63,34 @@ MutableByteSpan ChooseBuffer(Input& input) {
 void FuzzOneSender(Input& input) {
     Model model{input.OneOf({StartByte::Checked, StartByte::Unchecked})};
     CFrameAssembler assembler(model.startByte);
-    const auto extract = [&] {
+    // Between a Reserve and its Commit only a new connection appends, and the clear before it is the
+    // receive's own.
+    const auto extract = [&](bool roomIsLent) {
         const MutableByteSpan buffer = ChooseBuffer(input);
-        Require(ToVector(assembler.ExtractPacket(buffer)) == model.Extract(buffer.size()),
-                "the frames are the model's");
+        if (!input.Flag()) {
+            Require(ToVector(assembler.ExtractPacket(buffer)) == model.Extract(buffer.size()),
+                    "the frames are the model's");
+            return;
+        }
+        const Bytes expected = model.Extract(buffer.size());
+        const CFrameAssembler::Peeked frame = assembler.PeekPacket(buffer);
+        Require(ToVector(frame.bytes) == expected, "the peeked frames are the model's");
+        // While a delivery reads it, the socket appends, and the connection may be forgotten.
+        const size_t held = frame.area ? expected.size() : 0;
+        if (!roomIsLent && input.Flag()) {
+            const Bytes chunk = ChooseBytes(input);
+            const bool fits = model.unread.size() + held + chunk.size() <= kArea;
+            Require(assembler.Append(chunk) == fits, "a peeked frame takes room until its release");
+            if (fits) {
+                model.unread.insert(model.unread.end(), chunk.begin(), chunk.end());
+            }
+        }
+        if (!roomIsLent && input.Rarely()) {
+            assembler.Clear();
+            model.unread.clear();
+        }
+        Require(ToVector(frame.bytes) == expected, "a peeked frame stays put until its release");
+        assembler.Release(frame);
     };
     // As a socket does without the lock: a delivery may read or clear while the room is being filled.
     const auto receiveInPlace = [&](ByteView chunk) {
@@ -74,15 +98,27 @@ void FuzzOneSender(Input& input) {
         for (MutableByteSpan room;
              taken < chunk.size() && !(room = assembler.Reserve(1 + input.UpTo(0x20000))).empty();) {
             const ByteView piece = chunk.subspan(taken).first(std::min(room.size(), chunk.size() - taken));
-            std::ranges::copy(piece, room.begin());
-            if (input.Rarely()) {
+            const size_t early = input.UpTo(piece.size());
+            std::ranges::copy(piece.first(early), room.begin());
+            // A clear forgets the connection, and with it what was on its way in, also where the next one
+            // has begun to send.
+            const bool cleared = input.Rarely();
+            if (cleared) {
                 assembler.Clear();
                 model.unread.clear();
+                if (input.Flag()) {
+                    const Bytes fresh = ChooseBytes(input);
+                    Require(assembler.Append(fresh) == model.Append(fresh),
+                            "a fresh chunk is taken when it fits");
+                }
             } else if (input.Flag()) {
-                extract();
+                extract(true);
             }
+            std::ranges::copy(piece.subspan(early), room.subspan(early).begin());
             assembler.Commit(room.first(piece.size()));
-            model.unread.insert(model.unread.end(), piece.begin(), piece.end());
+            if (!cleared) {
+                model.unread.insert(model.unread.end(), piece.begin(), piece.end());
+            }
             taken += piece.size();
         }
         Require(taken == chunk.size() || model.unread.size() == kArea, "all free room is lent");
@@ -94,7 +130,7 @@ void FuzzOneSender(Input& input) {
             Require(assembler.Append(chunk) == model.Append(chunk), "a chunk is taken exactly when it fits");
         }
         for (size_t left = input.UpTo(3); left > 0; --left) {
-            extract();
+            extract(false);
         }
         Require(assembler.Unread() == model.unread.size(), "as much is unread as in the model");
         Require(assembler.Capacity() <= kArea, "the area is bounded");

@@ -32,15 +32,14 @@ MutableByteSpan CFrameAssembler::Reserve(size_t wanted) {
     const size_t end = (read_ + unread_) % capacity_;
     const size_t room = std::min(capacity_ - unread_, capacity_ - end);
     lent_ = {area_.get() + end, std::min(room, wanted)};
+    lentArea_ = area_;
     return lent_;
 }
 
 void CFrameAssembler::Commit(ByteSpan received) {
     const MutableByteSpan lent = std::exchange(lent_, {});
-    const bool moved = std::exchange(retired_, nullptr) != nullptr;
-    const bool overtaken = std::exchange(clearedWhileLent_, false) && unread_ != 0;
-    // After a clear, bytes that another chunk has overtaken came from a connection that has been forgotten.
-    if (received.empty() || moved || overtaken) {
+    // Only a clear replaces the area of lent room, since only a new connection appends meanwhile.
+    if (std::exchange(lentArea_, nullptr) != area_ || received.empty()) {
         return;
     }
     // Everything before was read or cleared meanwhile, and that moved the read position to the start.
@@ -51,24 +50,54 @@ void CFrameAssembler::Commit(ByteSpan received) {
 }
 
 ByteSpan CFrameAssembler::ExtractPacket(MutableByteSpan buffer) {
+    const std::optional<size_t> size = CompleteFrame(buffer.size());
+    if (!size) {
+        return {};
+    }
+    const MutableByteSpan frame = buffer.first(*size);
+    CopyOut(frame);
+    Drop(frame.size());
+    return frame;
+}
+
+CFrameAssembler::Peeked CFrameAssembler::PeekPacket(MutableByteSpan buffer) {
+    const std::optional<size_t> size = CompleteFrame(buffer.size());
+    if (!size) {
+        return {};
+    }
+    if (read_ + *size > capacity_) {
+        return {ExtractPacket(buffer), nullptr};
+    }
+    peeked_ = *size;
+    return {{area_.get() + read_, *size}, area_};
+}
+
+void CFrameAssembler::Release(const Peeked& frame) {
+    if (frame.area && std::exchange(peeked_, 0) != 0) {
+        Drop(frame.bytes.size());
+    }
+}
+
+std::optional<size_t> CFrameAssembler::CompleteFrame(size_t bufferSize) {
     const auto head = PeekHead();
     if (!head) {
-        return {};
+        return std::nullopt;
     }
     const uint64_t size = uint64_t{sizeof(DvrCmdHead)} + head->length;
-    if (size >= buffer.size() || (startByte_ == StartByte::Checked && head->start != kFrameStartByte)) {
-        Clear();
-        return {};
+    if (size >= bufferSize || (startByte_ == StartByte::Checked && head->start != kFrameStartByte)) {
+        Discard();
+        return std::nullopt;
     }
     if (size > unread_) {
-        return {};
+        return std::nullopt;
     }
-    const MutableByteSpan frame = buffer.first(size);
-    CopyOut(frame);
-    unread_ -= frame.size();
+    return static_cast<size_t>(size);
+}
+
+void CFrameAssembler::Drop(size_t bytes) {
+    unread_ -= bytes;
     // Starting over keeps a connection that is read promptly within a few cached pages.
-    read_ = unread_ == 0 ? 0 : (read_ + frame.size()) % capacity_;
-    return frame;
+    read_ = unread_ == 0 ? 0 : (read_ + bytes) % capacity_;
 }
 
 std::optional<DvrCmdHead> CFrameAssembler::PeekHead() const {
@@ -81,9 +110,20 @@ std::optional<DvrCmdHead> CFrameAssembler::PeekHead() const {
 }
 
 void CFrameAssembler::Clear() {
+    // A receive may still be writing into lent room, and a reader reading a peeked frame: their area must
+    // outlive that, and take nothing else.
+    if (!lent_.empty() || peeked_ != 0) {
+        area_ = nullptr;
+        capacity_ = 0;
+    }
+    peeked_ = 0;
+    Discard();
+}
+
+// What is being received into lent room goes on the same stream, and stays.
+void CFrameAssembler::Discard() {
     read_ = 0;
     unread_ = 0;
-    clearedWhileLent_ = !lent_.empty();
 }
 
 void CFrameAssembler::CopyOut(MutableByteSpan to) const {
@@ -92,14 +132,11 @@ void CFrameAssembler::CopyOut(MutableByteSpan to) const {
     CopyBytes(to.subspan(beforeWrap), area);
 }
 
+// The old area lives on while a peeked frame or lent room lies in it.
 void CFrameAssembler::Grow(size_t needed) {
     const size_t capacity = std::bit_ceil(needed);
-    auto area = std::make_unique_for_overwrite<uint8_t[]>(capacity);
+    std::shared_ptr<uint8_t[]> area = std::make_shared_for_overwrite<uint8_t[]>(capacity);
     CopyOut({area.get(), unread_});
-    // A receive may still be writing into lent room, which the new area does not continue.
-    if (!lent_.empty()) {
-        retired_ = std::move(area_);
-    }
     area_ = std::move(area);
     capacity_ = capacity;
     read_ = 0;

@@ -58,16 +58,18 @@ void CTcpCliSocket::onReceivedInPlace(uint32_t /*socketId*/, ByteSpan chunk) {
 
 bool CTcpCliSocket::onDealData(uint32_t socketId, MutableByteSpan scratch) {
     std::unique_lock lock(mutex_);
-    const ByteSpan frame = assembler_.ExtractPacket(scratch);
-    if (frame.empty()) {
+    const CFrameAssembler::Peeked frame = assembler_.PeekPacket(scratch);
+    if (frame.bytes.empty()) {
         return false;
     }
-    CaptureLoginReply(frame);
+    CaptureLoginReply(frame.bytes);
     const auto callbacks = callbacks_;
     lock.unlock();
     if (callbacks->onFrame) {
-        callbacks->onFrame(socketId, frame);
+        callbacks->onFrame(socketId, frame.bytes);
     }
+    lock.lock();
+    assembler_.Release(frame);
     return true;
 }
 
