@@ -54,8 +54,18 @@ void StopIOCPEngine() {
 }
 
 Ref<CPerHandleData> AddSocketToIOCP(platform::Socket socket, Ref<IOCPListener> listener) {
-    const std::lock_guard lock(Process().mutex);
-    return Process().engine ? Process().engine->Register(std::move(socket), std::move(listener)) : nullptr;
+    {
+        const std::lock_guard lock(Process().mutex);
+        if (Process().engine) {
+            if (auto key = Process().engine->Register(socket, std::move(listener))) {
+                return key;
+            }
+        }
+    }
+    // A socket that no engine took closes here, and says so like every other.
+    PrintSocketClose(socket);
+    socket.Close();
+    return nullptr;
 }
 
 bool CIOCPEngine::Start() {
@@ -89,7 +99,7 @@ void CIOCPEngine::Stop() {
     deliveries_.Stop();
 }
 
-Ref<CPerHandleData> CIOCPEngine::Register(platform::Socket socket, Ref<IOCPListener> listener) {
+Ref<CPerHandleData> CIOCPEngine::Register(platform::Socket& socket, Ref<IOCPListener> listener) {
     if (!port_->Associate(socket)) {
         return nullptr;
     }

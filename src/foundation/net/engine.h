@@ -33,7 +33,8 @@ public:
     /// False when there is not even one thread of each kind.
     bool Start();
     void Stop();
-    Ref<CPerHandleData> Register(platform::Socket socket, Ref<IOCPListener> listener);
+    /// Takes the socket only when it can watch it; null otherwise.
+    Ref<CPerHandleData> Register(platform::Socket& socket, Ref<IOCPListener> listener);
 
 private:
     friend class CPerHandleData;

@@ -18,8 +18,8 @@ std::optional<platform::Endpoint> ITPObject::ParseLocalEndpoint(const std::strin
 
 platform::Socket ITPObject::CreateSocket(platform::Socket socket, const platform::Endpoint& local) {
     const bool bind = local.port != 0 || !local.IsWildcard();
-    if (!socket.IsOpen() || (bind && !socket.Bind(local)) || !PrepareSocket(socket)) {
-        return {};
+    if (socket.IsOpen() && ((bind && !socket.Bind(local)) || !PrepareSocket(socket))) {
+        CloseSocket(socket);
     }
     return socket;
 }

@@ -79,17 +79,17 @@ platform::Socket TPMulticastClient::MakeSocket(const platform::Endpoint& local,
                                                const platform::Endpoint& remote) {
     const bool localGiven = local.port != 0 && !local.IsWildcard();
     auto member = localGiven ? local : platform::FirstHostAddress();
-    platform::Socket socket = platform::Socket::Datagram();
-    if (!member || !socket.IsOpen()) {
+    if (!member) {
         return {};
     }
     if (!localGiven) {
         member->port = remote.port;
     }
+    platform::Socket socket = platform::Socket::Datagram();
     socket.EnableAddressReuse();
     socket = CreateSocket(std::move(socket), *member);
-    if (!socket.IsOpen() || !socket.JoinGroup(remote, *member)) {
-        return {};
+    if (socket.IsOpen() && !socket.JoinGroup(remote, *member)) {
+        CloseSocket(socket);
     }
     return socket;
 }

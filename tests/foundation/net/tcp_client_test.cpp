@@ -38,10 +38,16 @@ TEST(TcpClient, FailsToConnectWithoutAListenerOrAnEngine) {
         testing::internal::CaptureStdout();
         EXPECT_EQ(client->Connect(kLoopback, unusedPort, 20000), ConnectResult::Failed);
         EXPECT_EQ(client->Connect("no address", listener.Port(), 20000), ConnectResult::Failed);
-        // Only the first made a socket.
-        EXPECT_EQ(CloseLines(testing::internal::GetCapturedStdout()), 1U);
+        // Its local port is taken.
+        const Owned bound(MakeRef<CTcpCliSocket>());
+        EXPECT_EQ(bound->BindConnect(kLoopback, listener.Port(), kLoopback, listener.Port()),
+                  ConnectResult::Failed);
+        // The second made no socket.
+        EXPECT_EQ(CloseLines(testing::internal::GetCapturedStdout()), 2U);
     }
+    testing::internal::CaptureStdout();
     EXPECT_EQ(client->Connect(kLoopback, listener.Port(), 20000), ConnectResult::Failed);
+    EXPECT_EQ(CloseLines(testing::internal::GetCapturedStdout()), 1U) << "a socket that no engine took";
     EXPECT_EQ(client->Send(kSmallFrame), SendResult::NotConnected);
 }
 
