@@ -68,12 +68,12 @@ CFrameAssembler::Peeked CFrameAssembler::PeekPacket(MutableByteSpan buffer) {
     if (read_ + *size > capacity_) {
         return {ExtractPacket(buffer), nullptr};
     }
-    peeked_ = *size;
+    peeked_ = true;
     return {{area_.get() + read_, *size}, area_};
 }
 
 void CFrameAssembler::Release(const Peeked& frame) {
-    if (frame.area && std::exchange(peeked_, 0) != 0) {
+    if (frame.area && std::exchange(peeked_, false)) {
         Drop(frame.bytes.size());
     }
 }
@@ -112,11 +112,11 @@ std::optional<DvrCmdHead> CFrameAssembler::PeekHead() const {
 void CFrameAssembler::Clear() {
     // A receive may still be writing into lent room, and a reader reading a peeked frame: their area must
     // outlive that, and take nothing else.
-    if (!lent_.empty() || peeked_ != 0) {
+    if (!lent_.empty() || peeked_) {
         area_ = nullptr;
         capacity_ = 0;
     }
-    peeked_ = 0;
+    peeked_ = false;
     Discard();
 }
 

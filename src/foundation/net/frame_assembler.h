@@ -67,8 +67,8 @@ private:
     // The room of the last Reserve until its Commit, and the area that it lies in.
     MutableByteSpan lent_;
     std::shared_ptr<uint8_t[]> lentArea_;
-    // The size of the peeked frame until its Release, or 0.
-    size_t peeked_ = 0;
+    // From a PeekPacket that left its frame in the area until the Release.
+    bool peeked_ = false;
     size_t capacity_ = 0;
     size_t read_ = 0;
     size_t unread_ = 0;
