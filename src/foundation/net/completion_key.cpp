@@ -36,6 +36,14 @@ void PrintSocketClose(const platform::Socket& socket) {
     OSPrint("-- DelSocketFromIOCP :%d\n", static_cast<int>(socket.GetHandle()));
 }
 
+void CloseUnwatchedSocket(platform::Socket& socket) {
+    if (socket.IsOpen()) {
+        PrintSocketClose(socket);
+        socket.Shutdown();
+        socket.Close();
+    }
+}
+
 CPerIoData::CPerIoData(Kind operationKind, CAutoBufferPtr storage, size_t offset)
     : IoOperation{.kind = operationKind, .buffer = Slice(storage->GetBuffer(), offset)},
       storage_(std::move(storage)) {}

@@ -14,6 +14,8 @@ class CPerHandleData;
 
 /// Writes the line that marks the close of every socket that the library opened.
 void PrintSocketClose(const platform::Socket& socket);
+/// Closes a socket that the engine does not watch, with the line that the engine writes for its own.
+void CloseUnwatchedSocket(platform::Socket& socket);
 
 /// How the engine reports on one socket.
 class IOCPListener : public MirelTools::IReferable {

@@ -62,9 +62,7 @@ Ref<CPerHandleData> AddSocketToIOCP(platform::Socket socket, Ref<IOCPListener> l
             }
         }
     }
-    // A socket that no engine took closes here, and says so like every other.
-    PrintSocketClose(socket);
-    socket.Close();
+    CloseUnwatchedSocket(socket);
     return nullptr;
 }
 

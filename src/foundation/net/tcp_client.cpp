@@ -1,5 +1,6 @@
 #include "foundation/net/tcp_client.h"
 
+#include "foundation/net/completion_key.h"
 #include "foundation/os/clock.h"
 #include "foundation/os/print.h"
 
@@ -25,7 +26,7 @@ ConnectResult TPTCPClient::Connect(const std::string& host, uint16_t port, uint3
     }
     platform::Socket socket = StartConnect();
     if (!socket.IsOpen() || !socket.WaitConnected(timeoutMs)) {
-        CloseSocket(socket);
+        CloseUnwatchedSocket(socket);
         return ConnectResult::Failed;
     }
     return Attach(std::move(socket), false) ? ConnectResult::Connected : ConnectResult::Failed;
@@ -101,7 +102,7 @@ platform::Socket TPTCPClient::StartConnect() {
     const std::lock_guard lock(mutex_);
     platform::Socket socket = CreateSocket(platform::Socket::Stream(remote_.family), local_);
     if (!socket.IsOpen() || !socket.Connect(remote_)) {
-        CloseSocket(socket);
+        CloseUnwatchedSocket(socket);
         return {};
     }
     // Requests are small and written whole; gathering them would only add the peer's delayed acknowledgement.

@@ -1,5 +1,6 @@
 #include "foundation/net/tcp_server.h"
 
+#include "foundation/net/completion_key.h"
 #include "foundation/os/clock.h"
 
 namespace dvrlink {
@@ -88,7 +89,7 @@ void TPTCPServer::AcceptLoop(CAcceptor& acceptor) {
 
 void TPTCPServer::OnAccept(platform::Socket socket, uint32_t connectionId, const platform::Endpoint& peer) {
     if (!PrepareSocket(socket) || !listener_.onAccept(connectionId, peer)) {
-        CloseSocket(socket);
+        CloseUnwatchedSocket(socket);
         return;
     }
     const auto client = CSocketLink::Open(*this, std::move(socket), connectionId);

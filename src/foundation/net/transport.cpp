@@ -19,7 +19,7 @@ std::optional<platform::Endpoint> ITPObject::ParseLocalEndpoint(const std::strin
 platform::Socket ITPObject::CreateSocket(platform::Socket socket, const platform::Endpoint& local) {
     const bool bind = local.port != 0 || !local.IsWildcard();
     if (socket.IsOpen() && ((bind && !socket.Bind(local)) || !PrepareSocket(socket))) {
-        CloseSocket(socket);
+        CloseUnwatchedSocket(socket);
     }
     return socket;
 }
@@ -27,14 +27,6 @@ platform::Socket ITPObject::CreateSocket(platform::Socket socket, const platform
 bool ITPObject::PrepareSocket(platform::Socket& socket) {
     socket.SetBufferSizes(kReceiveBufferBytes, kSendBufferBytes);
     return socket.SetNonBlocking();
-}
-
-void ITPObject::CloseSocket(platform::Socket& socket) {
-    if (socket.IsOpen()) {
-        PrintSocketClose(socket);
-        socket.Shutdown();
-        socket.Close();
-    }
 }
 
 uint32_t NextConnectionId() {

@@ -61,8 +61,6 @@ protected:
     static platform::Socket CreateSocket(platform::Socket socket, const platform::Endpoint& local);
     /// Makes a socket non-blocking and sizes its buffers.
     static bool PrepareSocket(platform::Socket& socket);
-    /// Closes a socket that never reached the engine, with the line that the engine writes for its own.
-    static void CloseSocket(platform::Socket& socket);
 
     ITPListener& listener_;
     std::atomic<bool> checkReceiveTimeout_ = true;

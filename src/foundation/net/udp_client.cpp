@@ -1,5 +1,7 @@
 #include "foundation/net/udp_client.h"
 
+#include "foundation/net/completion_key.h"
+
 namespace dvrlink {
 namespace {
 
@@ -89,7 +91,7 @@ platform::Socket TPMulticastClient::MakeSocket(const platform::Endpoint& local,
     socket.EnableAddressReuse();
     socket = CreateSocket(std::move(socket), *member);
     if (socket.IsOpen() && !socket.JoinGroup(remote, *member)) {
-        CloseSocket(socket);
+        CloseUnwatchedSocket(socket);
     }
     return socket;
 }
