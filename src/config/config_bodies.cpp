@@ -76,7 +76,7 @@ std::optional<ConfigRequest> BuildConfigWrite(const ConfigTarget& target, ByteSp
     }
     ByteVector body = ToVector(data.first(extent.records * form->size));
     // The records of channels that the device lacks may hold anything, so their texts are left alone.
-    const size_t inUse = extent.records == 1 ? 1 : std::min<size_t>(extent.records, device.channelCount);
+    const size_t inUse = extent.records == 1 ? 1 : std::min<size_t>(extent.records, device.channelTotal);
     if (!ConvertTexts(*form, body, inUse)) {
         return std::nullopt;
     }

@@ -18,7 +18,7 @@ struct ConfigTarget {
 /// What the bytes of a request or a reply depend on, besides their target.
 struct DeviceTraits {
     uint32_t protocolFlag = 0;  // the DeviceProtocolFlag of the login
-    uint32_t channelCount = 0;  // the first channel count
+    uint32_t channelTotal = 0;  // the channels that it has, of both counts
 
     bool IsLegacy() const { return protocolFlag == 0; }
 };

@@ -259,7 +259,7 @@ SdkErrorCode Cdeviceconfig::SetConfig85(ByteSpan record) {
 }
 
 DeviceTraits Cdeviceconfig::Traits() const {
-    return {device_.GetProtocolFlag(), device_.GetChannelCount()};
+    return {device_.GetProtocolFlag(), device_.GetChannelTotal()};
 }
 
 }  // namespace dvrlink

@@ -92,7 +92,7 @@ std::optional<ByteVector> BuildTitles(ByteSpan data, const DeviceTraits& device)
     const uint32_t count = device.IsLegacy() ? kLegacyTitleCount : kTitleCount;
     std::optional<ByteVector> titles = FirstBytes(data, count * kTitleSize);
     const bool built =
-        titles && ConvertTextsToUtf8(ChannelTitles(std::min(count, device.channelCount)), *titles);
+        titles && ConvertTextsToUtf8(ChannelTitles(std::min(count, device.channelTotal)), *titles);
     return built ? titles : std::nullopt;
 }
 

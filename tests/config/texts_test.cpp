@@ -110,6 +110,7 @@ TEST_F(GbkTexts, ThatOutgrowTheirFieldFollowTheRuleOfTheirRecord) {
 }
 
 TEST_F(GbkTexts, AreConvertedOnlyForChannelsThatTheDeviceHas) {
+    // Those of both counts.
     for (const bool legacy : {false, true}) {
         ConfigDevice device({.legacy = legacy, .firstChannels = 16, .secondChannels = 4});
         constexpr TextCase kBlocks[] = {{31, 64, 0}, {30, 348, 280}};
@@ -122,7 +123,7 @@ TEST_F(GbkTexts, AreConvertedOnlyForChannelsThatTheDeviceHas) {
                 return writer.Take();
             };
             ASSERT_EQ(device.Set(test.id, kAll, block(64, 0)), 1);
-            EXPECT_TRUE(SameBytes(device.TakeRequest().Payload(), block(legacy ? 32 : 64, 16))) << test.id;
+            EXPECT_TRUE(SameBytes(device.TakeRequest().Payload(), block(legacy ? 32 : 64, 20))) << test.id;
         }
     }
 }
