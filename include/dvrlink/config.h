@@ -65,7 +65,6 @@
  *   records of 80 bytes channel by channel.
  * - Reads also take the size that the device delivers: 792 for id 50, 8 for id 54 and 732 for id 106 with
  *   one channel; 64128 for id 27, 5632 for id 68 and 5120 for id 78 with all channels; 256 for id 72.
- * - The text at offset 280 of id 30 is converted to UTF-8 when written, but is read as the device has it.
  * - Written for all channels, the titles of id 31 and the texts of id 30 are converted to UTF-8 for the
  *   channels that the device has, of both its counts, and sent as they are for the others.
  * - Id 236 takes a channel number as a decimal text. Ids 91, 173 and 187 may come without data.

@@ -32,16 +32,23 @@ std::optional<DvrReply> UnpackAs(const ConfigForm& form, bool allChannels, bool 
     return reply;
 }
 
+/// The texts of every record, so that a host that writes back what it read sends the device's own texts.
+void ConvertTexts(const ConfigForm& form, MutableByteSpan records) {
+    for (size_t offset = 0; offset < records.size(); offset += form.size) {
+        for (const TextFields& texts : form.texts) {
+            ConvertTextsFromUtf8(texts, Slice(records, offset, form.size));
+        }
+    }
+}
+
 std::optional<DvrReply> DecodeAs(const ConfigForm& form, int32_t channel, bool legacy, ByteSpan body) {
     const bool allChannels = form.IsAllChannels(channel);
     std::optional<DvrReply> reply = UnpackAs(form, allChannels, legacy || form.Has(kEitherGeneration), body);
     if (!reply && form.Has(kEitherGeneration)) {
         reply = UnpackAs(form, allChannels, false, body);
     }
-    if (reply && reply->status == kStatusSuccess) {
-        for (const TextFields& texts : form.texts) {
-            ConvertTextsFromUtf8(texts, reply->data);
-        }
+    if (reply && reply->status == kStatusSuccess && !form.texts.empty()) {
+        ConvertTexts(form, reply->data);
     }
     return reply;
 }

@@ -49,8 +49,7 @@ constexpr RecordLayout kWire115{100, kFields115};
 constexpr RecordLayout kWire124{64, kFields124};
 
 // The texts that travel in UTF-8, by type.
-constexpr TextFields kTexts1[] = {
-    {.offset = 280, .onRead = TextFill::Unconverted, .overflow = TextOverflow::Refuse}};
+constexpr TextFields kTexts1[] = {{.offset = 280, .overflow = TextOverflow::Refuse}};
 constexpr TextFields kTexts15[] = {{.offset = 0, .onWrite = TextFill::Terminator}};
 constexpr TextFields kTexts18[] = {{.offset = 66, .count = 5, .stride = 336},
                                    {.offset = 132, .count = 5, .stride = 336}};

@@ -39,9 +39,6 @@ bool ConvertTextsToUtf8(const TextFields& texts, MutableByteSpan record) {
 }
 
 void ConvertTextsFromUtf8(const TextFields& texts, MutableByteSpan record) {
-    if (texts.onRead == TextFill::Unconverted) {
-        return;
-    }
     for (size_t i = 0; i < texts.count; ++i) {
         const MutableByteSpan field = FieldAt(texts, record, i);
         Fill(field, Utf8ToAnsi(FieldText(field)), texts.onRead);

@@ -11,8 +11,7 @@ namespace dvrlink {
 /// What follows a converted text that is shorter than its field.
 enum class TextFill {
     Zeros,
-    Terminator,   // and then the bytes that were there
-    Unconverted,  // the text is not converted in this direction
+    Terminator,  // and then the bytes that were there
 };
 
 /// What becomes of a host's text that takes more than 64 bytes in UTF-8.

@@ -55,8 +55,7 @@ void CheckTextsBothWays(const std::string& hostCharacter) {
 
         device.Answer(test.id == 31 ? 1048 : 1042, wire);
         const Bytes read = device.Get(test.id, 0, test.size).record;
-        EXPECT_EQ(ReadText(read, test.offset, 64),
-                  test.id == 30 ? ReadText(wire, test.offset, 64) : hostText);
+        EXPECT_EQ(ReadText(read, test.offset, 64), hostText);
         device.ClearRequests();
     }
 }
@@ -124,6 +123,35 @@ TEST_F(GbkTexts, AreConvertedOnlyForChannelsThatTheDeviceHas) {
             };
             ASSERT_EQ(device.Set(test.id, kAll, block(64, 0)), 1);
             EXPECT_TRUE(SameBytes(device.TakeRequest().Payload(), block(legacy ? 32 : 64, 20))) << test.id;
+        }
+    }
+}
+
+TEST_F(GbkTexts, ThatWereReadAreWrittenBackAsTheDeviceSentThem) {
+    constexpr uint32_t kChannels = 16 + 4;
+    for (const bool legacy : {false, true}) {
+        ConfigDevice device({.legacy = legacy, .firstChannels = 16, .secondChannels = 4});
+        constexpr TextCase kBlocks[] = {{31, 64, 0}, {30, 348, 280}};
+        for (const TextCase& test : kBlocks) {
+            SCOPED_TRACE("id " + std::to_string(test.id) + (legacy ? ", legacy" : ""));
+            // Each channel that the device has names itself; the others are empty.
+            const auto block = [&](const std::string& character, size_t records) {
+                ByteWriter writer;
+                for (size_t i = 0; i < records; ++i) {
+                    const std::string text = i < kChannels ? Repeat(character, 1 + i % 3) + "x" : "";
+                    writer.Raw(WithText(test.size, test.offset, text));
+                }
+                return writer.Take();
+            };
+            const Bytes sent = block(kUtf8, legacy ? 32 : 64);
+            device.Answer(test.id == 31 ? 1048 : 1042, sent);
+            const ReadOutcome read = device.Get(test.id, kAll, 64 * test.size);
+            ASSERT_EQ(read.result, 1);
+            EXPECT_TRUE(SameBytes(read.record, block(kGbk, 64)));
+            device.ClearRequests();
+
+            ASSERT_EQ(device.Set(test.id, kAll, read.record), 1);
+            EXPECT_TRUE(SameBytes(device.TakeRequest().Payload(), sent));
         }
     }
 }
