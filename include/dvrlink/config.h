@@ -61,8 +61,9 @@
  * - WARNING: written for all channels, ids 19, 21, 23 to 27, 58, 68, 70, 77, 83, 89, 123 and 130 send a
  *   current device only their FIRST record, which it applies to every channel.
  * - Ids 22 and 54 are written for all channels only. Id 106 also takes channel -2 for all channels.
- * - Id 78 (*) takes 1536 or 2560 bytes for all channels. Either is written as records of 24 bytes, so write
- *   records of 80 bytes channel by channel.
+ * - Id 78 (*) takes 1536 bytes for all channels in records of 24 bytes, or 2560 in records of 80 bytes. A
+ *   legacy device is sent the records of its 32 channels. The 2560 bytes, which hold no more than those 32,
+ *   give a current device NET_SDK_OPEN_CHANNEL_ERROR: write records of 80 bytes to it channel by channel.
  * - Reads also take the size that the device delivers: 792 for id 50, 8 for id 54 and 732 for id 106 with
  *   one channel; 64128 for id 27, 5632 for id 68 and 5120 for id 78 with all channels; 256 for id 72.
  * - Written for all channels, the titles of id 31 and the texts of id 30 are converted to UTF-8 for the

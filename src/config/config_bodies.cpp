@@ -8,14 +8,17 @@ namespace {
 /// Tells a current device to apply the one record of a write to all its channels.
 constexpr int32_t kApplyToAllChannels = 255;
 
-/// The form of exactly the data's size, or else the usual one.
+/// The form of exactly the data's size, counting a legacy device's records of all channels too, so that no
+/// record is cut into those of another form; else the usual one.
 const ConfigForm* ChooseForm(const ConfigTarget& target, size_t dataSize) {
     const ConfigForm* usual = nullptr;
     for (const ConfigForm& form : FindConfigForms(target.subType)) {
         if (form.Has(kReadOnly)) {
             continue;
         }
-        if (dataSize == size_t{form.size} * (form.IsAllChannels(target.channel) ? form.records : 1)) {
+        const bool allChannels = form.IsAllChannels(target.channel);
+        if (dataSize == size_t{form.size} * (allChannels ? form.records : 1) ||
+            (allChannels && dataSize == size_t{form.size} * form.legacyRecords)) {
             return &form;
         }
         usual = usual ? usual : &form;
@@ -71,6 +74,7 @@ std::optional<ConfigRequest> BuildConfigWrite(const ConfigTarget& target, ByteSp
         return std::nullopt;
     }
     const Extent extent = ChooseExtent(*form, target.channel, device.IsLegacy());
+    // A legacy device's records of all channels are too few for a current device, which takes all of its own.
     if (data.size() < extent.records * form->size) {
         return std::nullopt;
     }

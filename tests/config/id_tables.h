@@ -6,7 +6,7 @@
 // tables, and by id rather than by type, so that a slip in either shows.
 namespace dvrlink::test {
 
-/// The sizes of one call. A size of 0 for the host, or for a legacy device's reply, leaves the case to
+/// The sizes of one call. A size of 0 for the host, or on the wire of either generation, leaves the case to
 /// another test.
 struct CallSizes {
     uint32_t host;
@@ -81,7 +81,7 @@ constexpr WriteRow kWrites[] = {
     {75, 1040, 29, kBinary, kZero, {48}},
     {77, 1040, 2, kBinary, kFirstForAll, {120}, {7680, 120, 3840}},
     {78, 1040, 77, kBinary, kNamed, {24}, {1536, 1536, 768}},
-    {78, 1040, 77, kBinary, kNamed, {80}, {2560, 1536, 768}},
+    {78, 1040, 77, kBinary, kNamed, {80}, {2560, 0, 2560}},
     {79, 1040, 72, kBinary, kNamed, {2296}, {73472}},
     {80, 1590, 0, kBinary, kZero, {32}},
     {81, 1040, 113, kText, kZero, {124, 120}},

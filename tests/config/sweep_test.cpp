@@ -22,6 +22,8 @@ struct Call {
         return channel == kAll ? row.all : row.one;
     }
     uint32_t WireSize(const CallSizes& sizes) const { return legacy ? sizes.legacy : sizes.current; }
+    /// Whether the row leaves this call to another test.
+    bool Skips(const CallSizes& sizes) const { return sizes.host == 0 || WireSize(sizes) == 0; }
 
     std::string Describe(uint32_t id, uint32_t size) const {
         return "id " + std::to_string(id) + ", " + std::to_string(size) + " bytes" +
@@ -108,10 +110,10 @@ TEST_F(ConfigSweep, EveryWriteSendsItsFrame) {
     for (const Call& call : kCalls) {
         ConfigDevice device({.legacy = call.legacy});
         for (const WriteRow& row : kWrites) {
-            const uint32_t size = call.SizesOf(row).host;
-            if (size == 0) {
+            if (call.Skips(call.SizesOf(row))) {
                 continue;
             }
+            const uint32_t size = call.SizesOf(row).host;
             SCOPED_TRACE(call.Describe(row.id, size));
             const Bytes data = SampleRecord(row, size);
             ASSERT_EQ(device.Set(row.id, call.channel, data), 1);
@@ -158,9 +160,10 @@ TEST_F(ConfigSweep, EveryRefusalReachesTheCaller) {
             }
         }
         for (const WriteRow& row : kWrites) {
-            if (const uint32_t size = call.SizesOf(row).host; size != 0) {
+            if (!call.Skips(call.SizesOf(row))) {
                 device.Refuse(row.command, 107);
-                EXPECT_EQ(device.Set(row.id, call.channel, SampleRecord(row, size)), -11300) << row.id;
+                EXPECT_EQ(device.Set(row.id, call.channel, SampleRecord(row, call.SizesOf(row).host)), -11300)
+                    << row.id;
             }
         }
         EXPECT_EQ(NET_SDK_GetLastError(), -11300);

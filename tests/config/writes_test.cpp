@@ -66,6 +66,27 @@ TEST_F(ConfigWrite, BodiesAndChannelsThatAreDerived) {
                                        .Take());
 }
 
+TEST_F(ConfigWrite, ALegacyDevicesLongRecordsGoBackAsTheyCame) {
+    // Id 78 for all channels: 32 records of 80 bytes, as a read from a legacy device delivers them.
+    const Bytes records = PatternBytes(32 * 80);
+    ConfigDevice legacy({.legacy = true});
+    legacy.Answer(1042, records);
+    const ReadOutcome read = legacy.Get(78, kAll, 2560);
+    ASSERT_EQ(read.result, 1);
+    ASSERT_TRUE(SameBytes(read.record, records));
+    legacy.ClearRequests();
+    EXPECT_EQ(legacy.Set(78, kAll, read.record), 1);
+    const Request request = legacy.TakeRequest();
+    EXPECT_TRUE(SameBytes(request.raw, FrameOf(1040, request.requestId,
+                                               Concat({Words({legacy.kFirstSession, 77, kAll}), records}))));
+    EXPECT_EQ(ReadU32(request.raw, 16), 2572u);
+
+    // A current device takes 64 records, and these are not cut into records of 24 bytes.
+    ConfigDevice current;
+    EXPECT_EQ(current.Set(78, kAll, records), -11200);
+    EXPECT_THAT(current.Received(), testing::IsEmpty());
+}
+
 TEST_F(ConfigWrite, RecordsThatTravelUnderOtherTypes) {
     ConfigDevice device;
     Bytes record = Letters(2200);
