@@ -119,7 +119,8 @@ DVRLINK_API int32_t NET_SDK_GetUpgradeState(DvrHandle upgrade);
 
 /*
  * Stops the transfer and waits for a callback that is running on another thread; none follows. The device
- * is told that the file is complete only if all of it was sent. FALSE with NET_SDK_INVALID_HANDLE.
+ * is told that the file is complete only if all of it was sent and the device neither refused the last piece
+ * nor left it unacknowledged for 20 seconds. FALSE with NET_SDK_INVALID_HANDLE.
  */
 DVRLINK_API DvrBool NET_SDK_CloseUpgradeHandle(DvrHandle upgrade);
 

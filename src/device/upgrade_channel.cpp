@@ -121,9 +121,11 @@ void CDvrUpgradeChannel::OnAcknowledgement(uint32_t requestId) {
     }
 }
 
+// The piece that completed the file may be the one refused: the device is not told that it has all of it.
 void CDvrUpgradeChannel::OnRefusal(uint32_t status) {
     const std::lock_guard lock(mutex_);
     refusal_ = TranslateDeviceError(status);
+    endPending_ = false;
     answered_.Set();
 }
 
@@ -199,6 +201,7 @@ SdkErrorCode CDvrUpgradeChannel::AwaitAcknowledgement() {
     const std::lock_guard lock(mutex_);
     if (!answered) {
         overduePiece_ = nextPiece_ - 1;
+        endPending_ = false;
         return NET_SDK_TIMEOUT;
     }
     return TakeObstacle();

@@ -45,7 +45,8 @@ public:
     /// Sends a piece and waits for its acknowledgement; the end frame follows the piece that completes the
     /// total. A piece that fails does not count towards the total, so it may be pushed again.
     SdkErrorCode Push(ByteSpan piece);
-    /// Also ends a wait for an acknowledgement, and sends the end frame if nothing else was left to send.
+    /// Also ends a wait for an acknowledgement, and sends the end frame if nothing else was left to send and
+    /// the last piece was neither refused nor overdue.
     bool Close() override;
 
 private:
@@ -82,7 +83,7 @@ private:
     std::optional<uint32_t> overduePiece_;  // whose acknowledgement did not come in time
     SdkErrorCode refusal_ = NET_SDK_NOERROR;
     std::optional<std::thread::id> turnHolder_;
-    bool endPending_ = false;
+    bool endPending_ = false;  // the last piece is out, and neither refused nor overdue
     bool stopped_ = false;
 };
 

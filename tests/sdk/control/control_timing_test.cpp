@@ -50,6 +50,54 @@ TEST(ControlTiming, AFileTransferFailsWithoutAnAcknowledgement) {
     EXPECT_EQ(s.device.Count(1522), 1U);
 }
 
+TEST(ControlTiming, AnUnacknowledgedLastPieceIsNeverCalledComplete) {
+    const TempFolder folder;
+    const std::string path = folder.Path("image.bin");
+    const Bytes content = PatternBytes(40000);
+    WriteWholeFile(path, content);
+    DvrMusicFile music{};
+    path.copy(music.path, sizeof music.path - 1);
+    const auto failed = [](DvrHandle upgrade) {
+        return Eventually([&] { return NET_SDK_GetUpgradeState(upgrade) == 3; });
+    };
+    const auto pushFails = [&](DvrHandle upgrade) {
+        return NET_SDK_SendUpgradeData(upgrade, content.data(), 7232) == -1 &&
+               NET_SDK_GetLastError() == -10005;
+    };
+    const struct {
+        uint16_t command;
+        std::function<DvrHandle(DvrHandle)> start;
+        std::function<bool(DvrHandle)> fail;
+    } cases[] = {
+        {1522, [&](DvrHandle h) { return NET_SDK_Upgrade(h, path.c_str(), 0, nullptr, nullptr, 0); }, failed},
+        {1674, [&](DvrHandle h) { return NET_SDK_Front_Upgrade(h, path.c_str(), 0, nullptr, nullptr, 0); },
+         failed},
+        {1902, [&](DvrHandle h) { return NET_SDK_UpGradeMusicFile(h, &music, nullptr, nullptr); }, failed},
+        {1522,
+         [&](DvrHandle h) {
+             const DvrHandle upgrade = NET_SDK_StartUpgrade(h, 40000, 0, nullptr, nullptr);
+             EXPECT_EQ(NET_SDK_SendUpgradeData(upgrade, content.data(), 32768), 32768);
+             return upgrade;
+         },
+         pushFails},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        TestClock clock;
+        Session s;
+        s.device.On(c.command, [](const Request& request) {
+            if (!request.IsFilePiece() || request.requestId == 0) {
+                request.Reply();
+            }
+        });
+        const DvrHandle upgrade = c.start(s.login);
+        EXPECT_TRUE(clock.RunFast([&] { return c.fail(upgrade); }).result);
+        EXPECT_EQ(NET_SDK_CloseUpgradeHandle(upgrade), 1);
+        Settle(s.login);
+        EXPECT_EQ(s.device.Requests(&Request::IsFilePiece).size(), 2U);
+    }
+}
+
 TEST(ControlTiming, ALateAcknowledgementDoesNotAnswerTheNextPiece) {
     TestClock clock;
     Session s;

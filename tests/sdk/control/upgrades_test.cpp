@@ -297,6 +297,29 @@ TEST(Upgrades, ARefusedPieceEndsTheTransfer) {
     }
 }
 
+TEST(Upgrades, ARefusedLastPieceIsNeverCalledComplete) {
+    for (const uint32_t refusal : {512, 513}) {
+        for (const Form& form : kForms) {
+            SCOPED_TRACE(testing::Message() << form.start << " refused with " << refusal);
+            Rig rig;
+            rig.AnswerPiece(form, 2, refusal);
+            const DvrHandle upgrade = rig.Start(form);
+            EXPECT_EQ(rig.events.WaitFor(5),
+                      (Events{{70000, 32768}, {70000, 65536}, {70000, 70000}, kFailed, kFailed}));
+            EXPECT_EQ(NET_SDK_CloseUpgradeHandle(upgrade), 1);
+            EXPECT_EQ(rig.Frames().size(), 3U);
+        }
+        Rig rig;
+        rig.AnswerPiece(kFirmware, 1, refusal);
+        const DvrHandle upgrade = rig.StartPushed(20);
+        EXPECT_EQ(rig.Push(upgrade, 10), 10);
+        EXPECT_EQ(rig.Push(upgrade, 10), -1);
+        EXPECT_EQ(NET_SDK_CloseUpgradeHandle(upgrade), 1);
+        EXPECT_EQ(rig.Frames(),
+                  (std::vector{rig.Piece(kFirmware, 0, 0, 10), rig.Piece(kFirmware, 1, 0, 10)}));
+    }
+}
+
 TEST(Upgrades, AFileThatShrinksOrVanishesIsNeverCalledComplete) {
     for (const bool vanishes : {false, true}) {
         Rig rig;
