@@ -4,8 +4,8 @@
 
 #include "dvrlink/records.h"
 
-// Arithmetic on a device's wall clock, which has no time zone. Of a date that does not exist only the time
-// of day counts.
+// Arithmetic on a device's wall clock, which has no time zone. A date that does not exist counts as none in
+// SecondsBetween, where only the time of day counts, and is carried into the next day by AddSeconds.
 
 namespace dvrlink {
 

@@ -30,5 +30,30 @@ TEST(Calendar, CountsAcrossMidnightMonthsAndYears) {
     }
 }
 
+TEST(Calendar, CarriesADateThatDoesNotExistIntoTheNextDay) {
+    const struct {
+        DvrDateTime from;
+        uint32_t seconds;
+        DvrDateTime to;
+    } cases[] = {
+        {{2024, 4, 31, 23, 59, 30}, 90, {2024, 5, 1, 0, 1, 0}},
+        {{2023, 2, 29, 23, 59, 30}, 90, {2023, 3, 1, 0, 1, 0}},
+        {{2024, 2, 30, 23, 59, 30}, 90, {2024, 3, 1, 0, 1, 0}},
+        {{2024, 13, 5, 23, 59, 30}, 90, {2024, 13, 6, 0, 1, 0}},
+        {{2024, 13, 30, 23, 59, 30}, 90, {2025, 1, 1, 0, 1, 0}},
+        {{2024, 0, 31, 23, 59, 30}, 90, {2024, 1, 1, 0, 1, 0}},
+        {{2024, 6, 0, 23, 59, 30}, 90, {2024, 6, 1, 0, 1, 0}},
+        {{2024, 4, 31, 12, 0, 0}, 3 * 86400, {2024, 5, 3, 12, 0, 0}},
+        {{2024, 13, 30, 10, 0, 0}, 2 * 86400, {2025, 1, 2, 10, 0, 0}},
+        {{2024, 4, 31, 10, 0, 0}, 3600, {2024, 4, 31, 11, 0, 0}},
+        {{12024, 2, 28, 23, 59, 30}, 90, {12024, 2, 29, 0, 1, 0}},
+        {{2024, 1, 1, 0, 0, 0}, 4294967295, {2160, 2, 7, 6, 28, 15}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(&row - cases);
+        EXPECT_EQ(RecordBytes(AddSeconds(ToDvrTime(row.from), row.seconds)), RecordBytes(ToDvrTime(row.to)));
+    }
+}
+
 }  // namespace
 }  // namespace dvrlink::test

@@ -200,6 +200,32 @@ TEST_F(Playback, SeeksCountFromTheStartByTheCalendar) {
     EXPECT_THAT(Operations(device_, 7), ElementsAre(0, 14, 4, 15, 14, 4, 15));
 }
 
+TEST_F(Playback, SeeksFromADateThatDoesNotExistCarryIntoTheNextDay) {
+    const struct {
+        DvrTime start;
+        DvrTime target;
+    } cases[] = {
+        {{2024, 4, 31, 0, 23, 59, 30, 0}, {2024, 5, 1, 0, 0, 1, 0, 0}},
+        {{2023, 2, 29, 0, 23, 59, 30, 0}, {2023, 3, 1, 0, 0, 1, 0, 0}},
+        {{2024, 13, 30, 0, 23, 59, 30, 0}, {2025, 1, 1, 0, 0, 1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        // A camera channel of its own, which spares the wait for what a stopped stream left on the way.
+        const RecordFileInfo info{.channel = static_cast<uint32_t>(&c - cases),
+                                  .typeWord = 7,
+                                  .name = "odd",
+                                  .start = c.start,
+                                  .end = {2025, 1, 2, 0, 1, 0, 0, 0}};
+        const DvrHandle handle =
+            NET_SDK_PlayBackByName(session_.login, &info, nullptr, RecordingHost::OnData, &host_);
+        EXPECT_TRUE(NET_SDK_PlayBackControl(handle, 2, 90));
+        const Bytes seek = device_.WaitFor(IsOperation(4), &c - cases).Payload();
+        EXPECT_EQ(ReadBytes(seek, 116, 64), Concat({RecordBytes(c.target), RecordBytes(info.end)}));
+        EXPECT_TRUE(NET_SDK_StopPlayBack(handle));
+    }
+}
+
 TEST_F(Playback, SeekAfterTheEndDeliversAgainWithoutTheUnfinishedFrame) {
     static Collector<int> ends;
     ends.Clear();
