@@ -17,7 +17,9 @@ bool CPeerBuffers::Append(const platform::Endpoint& peer, ByteSpan datagram) {
 ByteSpan CPeerBuffers::ExtractPacket(MutableByteSpan buffer, const Observer& observer) {
     ByteSpan frame;
     for (auto sender = peers_.begin(); sender != peers_.end() && frame.empty();) {
-        if (observer) {
+        // Else a sender whose frame never completes would be shown again on every pass.
+        const std::pair place(sender->assembler.ReadPosition(), sender->assembler.Unread());
+        if (observer && std::exchange(sender->observed, place) != place) {
             observer(sender->assembler);
         }
         frame = sender->assembler.ExtractPacket(buffer);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <list>
+#include <utility>
 
 #include "foundation/net/frame_assembler.h"
 #include "platform/network.h"
@@ -21,7 +22,7 @@ public:
     /// False when the sender's area is full.
     bool Append(const platform::Endpoint& peer, ByteSpan datagram);
     /// The next frame of the first sender that has one; empty when none has. The observer sees each sender's
-    /// area before it is looked at.
+    /// area before it is looked at, unless the unread bytes there are those that it saw the last time.
     ByteSpan ExtractPacket(MutableByteSpan buffer, const Observer& observer = {});
 
     bool IsEmpty() const { return peers_.empty(); }
@@ -31,6 +32,8 @@ private:
     struct PeerBuffer {
         decltype(platform::Endpoint::address) address;
         CFrameAssembler assembler{CFrameAssembler::StartByte::Unchecked};
+        // Where the unread bytes lay at the observer's last look; none before the first.
+        std::pair<size_t, size_t> observed;
     };
 
     std::list<PeerBuffer> peers_;

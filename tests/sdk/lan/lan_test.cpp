@@ -166,6 +166,40 @@ TEST(LanSearch, MayBeStoppedFromItsCallbackAndAfterCleanup) {
     });
 }
 
+TEST(LanSearch, ShowsASenderThatNeverEndsItsFrameOnlyWhenItSendsMore) {
+    RunInOwnNetwork([](TestNetwork& network) {
+        const NetworkLink& link = network.AddLink();
+        const auto socketAt = [&](int index) {
+            return link.OnDeviceSide([&] { return std::make_unique<UdpSocket>(link.DeviceAddress(index)); });
+        };
+        const auto forger = socketAt(1);
+        const auto device = socketAt(2);
+        const Bytes unfinished = EncodeFrame(SearchAnswer(DeviceRecord(0)));
+        Collector<Bytes> records;
+        const Host host;
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(NET_SDK_StartSearch(CollectRecord, &records, nullptr, kLanPort), 1);
+        for (const size_t part : {0, 1}) {
+            forger->SendTo("255.255.255.255", kLanPort, ReadBytes(unfinished, 100 * part, 100));
+            for (uint32_t number = 1; number <= 50; ++number) {
+                device->SendTo("255.255.255.255", kLanPort, EncodeFrame(SearchAnswer(DeviceRecord(number))));
+            }
+            records.WaitFor(50 * (part + 1));
+        }
+        EXPECT_EQ(NET_SDK_StopSearch(), 1);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(records.Size(), 100U);
+        for (const std::string_view line :
+             {"--- tmen nWri 100,tem nRed 0\n", "--- tmen nWri 200,tem nRed 0\n"}) {
+            size_t count = 0;
+            for (size_t at = printed.find(line); at != std::string::npos; at = printed.find(line, at + 1)) {
+                ++count;
+            }
+            EXPECT_EQ(count, 1U) << line;
+        }
+    });
+}
+
 TEST(LanSetup, SendsNetworkSettingsAndReturnsTheVerdict) {
     RunInOwnNetwork([](TestNetwork& network) {
         constexpr uint16_t kOtherPort = 40000;
