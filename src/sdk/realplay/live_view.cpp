@@ -56,9 +56,12 @@ void CLiveView::RemoveCallback(HostCallback<RealDataCallBackEx> callback) {
 void CLiveView::OnLiveData(ByteSpan block) {
     const DvrHandle handle = HandleOf(*this);
     rawCallbacks_.CallAll(handle, kStreamDataType, block.data(), static_cast<uint32_t>(block.size()));
-    if (!parsesFrames_ || !reader_.InputData(block)) {
+    if (!parsesFrames_) {
         return;
     }
+    // Whatever the reader answers, what it holds is taken: a replacement may answer otherwise than 0 for a
+    // block that it took.
+    reader_.InputData(block);
     while (const QuendleFrame* frame = reader_.GetNextFrame()) {
         const FrameInfo info = BuildFrameInfo(*frame, FrameSource::LiveView);
         frameCallbacks_.CallAll(handle, &info);
