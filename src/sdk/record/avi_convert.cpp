@@ -26,6 +26,11 @@ ByteSpan SecondView(const QuendleFrame& frame) {
 }  // namespace
 
 bool CAVIConver::Open(const std::string& path) {
+    // First, so that no empty file is left behind.
+    reader_ = QuendleReader::Create();
+    if (!reader_) {
+        return false;
+    }
     MakeSurePathExists(path.substr(0, path.size() - FileNameOf(path).size()));
     std::optional<platform::File> file = platform::File::Create(path);
     if (file) {
@@ -43,11 +48,11 @@ WriteResult CAVIConver::InputData(ByteSpan block) {
     if (!file_) {
         return WriteResult::NotOpen;
     }
-    if (!reader_.InputData(block)) {
+    if (!reader_->InputData(block)) {
         return WriteResult::Ok;
     }
     bool written = true;
-    while (const QuendleFrame* frame = reader_.GetNextFrame()) {
+    while (const QuendleFrame* frame = reader_->GetNextFrame()) {
         written &= WriteFrame(*frame);
     }
     return ToWriteResult(written);

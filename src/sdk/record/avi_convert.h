@@ -9,7 +9,7 @@
 namespace dvrlink {
 
 /// Cuts the stream into frames and stores key frames, predicted pictures and sound as an AVI file, from the
-/// first key frame on. Open creates the file's folder.
+/// first key frame on. Open creates the file's folder, and fails when the frame reader cannot be had.
 class CAVIConver final : public CDecodeConvert {
 public:
     explicit CAVIConver(uint32_t maxSize = AviFile::kMaxSize) : maxSize_(maxSize) {}
@@ -24,7 +24,7 @@ private:
 
     uint32_t maxSize_;
     std::optional<AviFile> file_;
-    QuendleReader reader_;
+    std::optional<QuendleReader> reader_;
     bool keyFrameSeen_ = false;
     bool h265_ = false;
 };

@@ -41,6 +41,13 @@ QuendleReader::QuendleReader() : handle_(QuendleCreate(0, 0)) {
     }
 }
 
+std::optional<QuendleReader> QuendleReader::Create() {
+    if (const QuendleHandle handle = QuendleCreate(0, 0)) {
+        return QuendleReader(handle);
+    }
+    return std::nullopt;
+}
+
 bool QuendleReader::InputData(ByteSpan block) {
     return QuendleInput(handle_.get(), block.data(), static_cast<uint32_t>(block.size())) == 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "dvrlink/media.h"
 #include "foundation/os/bytes.h"
@@ -13,6 +14,8 @@ class QuendleReader {
 public:
     /// Throws std::bad_alloc when the library has no reader to give.
     QuendleReader();
+    /// Empty when the library has no reader to give.
+    static std::optional<QuendleReader> Create();
 
     /// False when the block was refused. Take all its frames before the block is reused.
     bool InputData(ByteSpan block);
@@ -23,6 +26,8 @@ private:
     struct Destroyer {
         void operator()(QuendleHandle handle) const { QuendleDestroy(handle); }
     };
+
+    explicit QuendleReader(QuendleHandle handle) : handle_(handle) {}
 
     std::unique_ptr<QuendleStream, Destroyer> handle_;
 };
