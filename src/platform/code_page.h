@@ -12,6 +12,14 @@ class CodePage {
 public:
     enum class Kind { Utf8, SingleByte, DoubleByte };
 
+    /// A character and the number of bytes that spell it.
+    struct Spelled {
+        char32_t character;
+        size_t length;
+
+        bool operator==(const Spelled&) const = default;
+    };
+
     /// The code page of the host's texts at this moment; never null.
     static std::unique_ptr<CodePage> OfSystem();
     virtual ~CodePage() = default;
@@ -19,8 +27,8 @@ public:
     virtual Kind GetKind() const = 0;
     /// The bytes of one character; empty when the code page lacks it.
     virtual std::string Encode(char32_t character) = 0;
-    /// The first character that the bytes spell, if they spell one.
-    virtual std::optional<char32_t> Decode(std::string_view bytes) = 0;
+    /// The character that the bytes begin with, if they begin one.
+    virtual std::optional<Spelled> Decode(std::string_view bytes) = 0;
 };
 
 }  // namespace dvrlink::platform

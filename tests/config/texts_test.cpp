@@ -94,6 +94,13 @@ TEST_F(GbkTexts, AreConvertedBothWays) {
     CheckTextsBothWays(kGbk);
 }
 
+TEST_F(GbkTexts, FromTheHostAreReadCharacterByCharacter) {
+    ConfigDevice device;
+    // The euro sign takes one byte, 0xFF begins no character, and the lead byte at the end has lost its pair.
+    ASSERT_EQ(device.Set(20, 0, WithText(144, 0, "\x80 1\xFF-2\x81\x40\xD6")), 1);
+    EXPECT_EQ(ReadText(device.TakeRequest().Payload(), 0, 64), "\xE2\x82\xAC 1-2\xE4\xB8\x82");
+}
+
 TEST_F(GbkTexts, ThatOutgrowTheirFieldFollowTheRuleOfTheirRecord) {
     ConfigDevice device;
     for (const TextCase& test : kTexts) {

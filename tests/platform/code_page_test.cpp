@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "support/scoped_code_page.h"
 
 namespace dvrlink::test {
 namespace {
 
 using Kind = platform::CodePage::Kind;
+using Spelled = platform::CodePage::Spelled;
 
 struct Sample {
     char32_t character;
@@ -21,16 +24,28 @@ void CheckCodePage(ScopedCodePage::Name name, Kind kind, const Sample& sample) {
         GTEST_SKIP() << ScopedCodePage::kUnavailable;
     }
     const auto codePage = platform::CodePage::OfSystem();
+    const size_t length = sample.bytes.size();
     EXPECT_EQ(codePage->GetKind(), kind);
     EXPECT_EQ(codePage->Encode(sample.lacking), "");
     EXPECT_EQ(codePage->Encode(sample.character), sample.bytes);
-    EXPECT_EQ(codePage->Decode(sample.bytes.substr(0, sample.bytes.size() - 1)), std::nullopt);
-    EXPECT_EQ(codePage->Decode(sample.bytes + "a"), sample.character);
-    EXPECT_EQ(codePage->Decode("a" + sample.bytes), U'a');
+    EXPECT_EQ(codePage->Decode(sample.bytes.substr(0, length - 1)), std::nullopt);
+    EXPECT_EQ(codePage->Decode(sample.bytes + "a"), (Spelled{sample.character, length}));
+    EXPECT_EQ(codePage->Decode("a" + sample.bytes), (Spelled{U'a', 1}));
 }
 
 TEST(PlatformCodePage, Gbk) {
     CheckCodePage(ScopedCodePage::Gbk, Kind::DoubleByte, {0x4E2D, "\xD6\xD0", 0x0E01});
+}
+
+TEST(PlatformCodePage, GbkReadsEachCharacterInItsOwnLength) {
+    const ScopedCodePage scope(ScopedCodePage::Gbk);
+    if (!scope.IsActive()) {
+        GTEST_SKIP() << ScopedCodePage::kUnavailable;
+    }
+    const auto codePage = platform::CodePage::OfSystem();
+    EXPECT_EQ(codePage->Decode("\x80\xD6\xD0"), (Spelled{0x20AC, 1}));
+    EXPECT_EQ(codePage->Decode("\x81\x5C"), (Spelled{0x4E57, 2}));
+    EXPECT_EQ(codePage->Decode("\x81 x"), std::nullopt);
 }
 
 TEST(PlatformCodePage, Latin1) {

@@ -110,20 +110,28 @@ std::string ToDoubleByte(std::string_view utf8, CodePage& codePage) {
 std::string FromSingleByte(std::string_view ansi, CodePage& codePage) {
     std::string utf8;
     for (const char byte : ansi) {
-        utf8 += Utf8EncodeChar(IsAscii(byte) ? byte : codePage.Decode({&byte, 1}).value_or(kReplacement));
+        if (IsAscii(byte)) {
+            utf8 += byte;
+        } else {
+            const auto spelled = codePage.Decode({&byte, 1});
+            utf8 += Utf8EncodeChar(spelled ? spelled->character : kReplacement);
+        }
     }
     return utf8;
 }
 
+/// Reads each character in as many bytes as the code page gives it. A byte that begins none is dropped.
 std::string FromDoubleByte(std::string_view ansi, CodePage& codePage) {
     std::string utf8;
-    for (size_t i = 0; i < ansi.size(); i += IsAscii(ansi[i]) ? 1 : kDoubleByte) {
-        if (IsAscii(ansi[i])) {
-            utf8 += ansi[i];
-        } else if (i + kDoubleByte <= ansi.size()) {
-            const auto character = codePage.Decode(ansi.substr(i, kDoubleByte));
-            utf8 += character ? Utf8EncodeChar(*character) : "";
+    while (!ansi.empty()) {
+        size_t length = 1;
+        if (IsAscii(ansi.front())) {
+            utf8 += ansi.front();
+        } else if (const auto spelled = codePage.Decode(ansi)) {
+            utf8 += Utf8EncodeChar(spelled->character);
+            length = spelled->length;
         }
+        ansi.remove_prefix(length);
     }
     return utf8;
 }

@@ -3,10 +3,12 @@
 #include <iconv.h>
 #include <langinfo.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -22,10 +24,10 @@ class Converter {
 public:
     Converter(std::string from, std::string to) : from_(std::move(from)), to_(std::move(to)) {}
 
-    /// Converts as many whole characters as fit, and gives the number of bytes written.
-    size_t Convert(std::string_view input, std::span<char> output) {
+    /// The number of bytes written, if the whole input converts into the room.
+    std::optional<size_t> Convert(std::string_view input, std::span<char> output) {
         if (!descriptor_ && !Open()) {
-            return 0;
+            return std::nullopt;
         }
         char* in = const_cast<char*>(input.data());
         size_t inLeft = input.size();
@@ -33,8 +35,11 @@ public:
         size_t outLeft = output.size();
         iconv(descriptor_.get(), &in, &inLeft, &out, &outLeft);
         // Some code sets hold a character back in case a combining one follows.
-        iconv(descriptor_.get(), nullptr, nullptr, &out, &outLeft);
+        const size_t flushed = iconv(descriptor_.get(), nullptr, nullptr, &out, &outLeft);
         iconv(descriptor_.get(), nullptr, nullptr, nullptr, nullptr);
+        if (inLeft != 0 || flushed == static_cast<size_t>(-1)) {
+            return std::nullopt;
+        }
         return output.size() - outLeft;
     }
 
@@ -67,16 +72,21 @@ public:
     std::string Encode(char32_t character) override {
         // GB18030 and the EUC sets have longer forms too, which a double-byte text cannot hold.
         std::string bytes(kind_ == Kind::DoubleByte ? 2 : kLongestCharacter, '\0');
-        bytes.resize(encoder_.Convert({reinterpret_cast<const char*>(&character), sizeof character}, bytes));
+        const auto length =
+            encoder_.Convert({reinterpret_cast<const char*>(&character), sizeof character}, bytes);
+        bytes.resize(length.value_or(0));
         return bytes;
     }
 
-    std::optional<char32_t> Decode(std::string_view bytes) override {
-        std::array<char, sizeof(char32_t)> character{};
-        if (bytes.empty() || decoder_.Convert(bytes, character) != character.size()) {
-            return std::nullopt;
+    std::optional<Spelled> Decode(std::string_view bytes) override {
+        // A character that is cut short does not convert, so the first one is the shortest prefix that does.
+        for (size_t length = 1; length <= std::min(bytes.size(), kLongestCharacter); ++length) {
+            std::array<char, sizeof(char32_t)> character{};
+            if (decoder_.Convert(bytes.substr(0, length), character) == character.size()) {
+                return Spelled{std::bit_cast<char32_t>(character), length};
+            }
         }
-        return std::bit_cast<char32_t>(character);
+        return std::nullopt;
     }
 
 private:

@@ -55,14 +55,14 @@ public:
         return bytes;
     }
 
-    std::optional<char32_t> Decode(std::string_view bytes) override {
+    std::optional<Spelled> Decode(std::string_view bytes) override {
         // The system converts all or nothing, so the first character is the shortest prefix that converts.
         const int longest = static_cast<int>(std::min(bytes.size(), kLongestCharacter));
         for (int length = 1; length <= longest; ++length) {
             std::array<wchar_t, 2> units{};
             if (MultiByteToWideChar(number_, MB_ERR_INVALID_CHARS, bytes.data(), length, units.data(),
                                     units.size()) > 0) {
-                return FromUtf16(units);
+                return Spelled{FromUtf16(units), static_cast<size_t>(length)};
             }
         }
         return std::nullopt;

@@ -50,7 +50,9 @@ TEST(Text, ConvertsADoubleByteCodePage) {
                           {"x\xD6\xD0\xCE\xC4y", "x\xE4\xB8\xAD\xE6\x96\x87y"},
                           {"\xA8\xA6", "\xC3\xA9"},
                           {"\x81\x40x", "\xE4\xB8\x82x"},  // a second byte in the ASCII range
+                          {"\x80x\x80", "\xE2\x82\xACx\xE2\x82\xAC"},
                           {"\xFF\xFFx", "x"},
+                          {"\x81 x\xFF\xD6\xD0", " x\xE4\xB8\xAD"},  // bytes that begin no character
                           {"x\xD6", "x"},
                       });
 }
