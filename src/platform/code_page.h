@@ -25,7 +25,8 @@ public:
     virtual ~CodePage() = default;
 
     virtual Kind GetKind() const = 0;
-    /// The bytes of one character; empty when the code page lacks it.
+    /// The bytes of one character. Where the code page lacks it, they are what the system puts in its place,
+    /// which may be a character that looks like it, or "?" where the system has nothing to put.
     virtual std::string Encode(char32_t character) = 0;
     /// The character that the bytes begin with, if they begin one.
     virtual std::optional<Spelled> Decode(std::string_view bytes) = 0;

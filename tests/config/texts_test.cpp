@@ -101,6 +101,13 @@ TEST_F(GbkTexts, FromTheHostAreReadCharacterByCharacter) {
     EXPECT_EQ(ReadText(device.TakeRequest().Payload(), 0, 64), "\xE2\x82\xAC 1-2\xE4\xB8\x82");
 }
 
+TEST_F(GbkTexts, FromTheDeviceGoOnPastACharacterOfOneByteOrNone) {
+    ConfigDevice device;
+    // Thai and U+1F3A5 have no GBK form, and the euro sign has one byte.
+    device.Answer(1042, WithText(144, 0, "CAM\xE0\xB8\x81RA \xE2\x82\xAC 5 \xF0\x9F\x8E\xA5 x"));
+    EXPECT_EQ(ReadText(device.Get(20, 0, 144).record, 0, 64), "CAM?RA \x80 5 ? x");
+}
+
 TEST_F(GbkTexts, ThatOutgrowTheirFieldFollowTheRuleOfTheirRecord) {
     ConfigDevice device;
     for (const TextCase& test : kTexts) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "support/scoped_code_page.h"
@@ -15,7 +16,8 @@ using Spelled = platform::CodePage::Spelled;
 struct Sample {
     char32_t character;
     std::string bytes;
-    char32_t lacking;
+    /// A character that the code page lacks and that looks like none that it has.
+    std::optional<char32_t> lacking;
 };
 
 void CheckCodePage(ScopedCodePage::Name name, Kind kind, const Sample& sample) {
@@ -26,7 +28,9 @@ void CheckCodePage(ScopedCodePage::Name name, Kind kind, const Sample& sample) {
     const auto codePage = platform::CodePage::OfSystem();
     const size_t length = sample.bytes.size();
     EXPECT_EQ(codePage->GetKind(), kind);
-    EXPECT_EQ(codePage->Encode(sample.lacking), "");
+    if (sample.lacking) {
+        EXPECT_EQ(codePage->Encode(*sample.lacking), "?");
+    }
     EXPECT_EQ(codePage->Encode(sample.character), sample.bytes);
     EXPECT_EQ(codePage->Decode(sample.bytes.substr(0, length - 1)), std::nullopt);
     EXPECT_EQ(codePage->Decode(sample.bytes + "a"), (Spelled{sample.character, length}));
@@ -49,11 +53,11 @@ TEST(PlatformCodePage, GbkReadsEachCharacterInItsOwnLength) {
 }
 
 TEST(PlatformCodePage, Latin1) {
-    CheckCodePage(ScopedCodePage::Latin1, Kind::SingleByte, {0xE9, "\xE9", 0x0101});
+    CheckCodePage(ScopedCodePage::Latin1, Kind::SingleByte, {0xE9, "\xE9", 0x0E01});
 }
 
 TEST(PlatformCodePage, Utf8) {
-    CheckCodePage(ScopedCodePage::Utf8, Kind::Utf8, {0x1F3A5, "\xF0\x9F\x8E\xA5", 0xD800});
+    CheckCodePage(ScopedCodePage::Utf8, Kind::Utf8, {0x1F3A5, "\xF0\x9F\x8E\xA5", std::nullopt});
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ using platform::CodePage;
 
 constexpr char kReplacement = '?';
 constexpr size_t kDoubleByte = 2;
+constexpr char32_t kLastOfFirstPlane = 0xFFFF;
 
 /// One UTF-8 sequence.
 struct Sequence {
@@ -98,12 +99,12 @@ std::string ToSingleByte(std::string_view utf8, CodePage& codePage) {
 
 std::string ToDoubleByte(std::string_view utf8, CodePage& codePage) {
     return ConvertUtf8(utf8, Utf8DecodeChar, [&](char32_t character) {
-        std::string bytes = codePage.Encode(static_cast<char16_t>(character));
-        if (bytes.size() > kDoubleByte) {
-            bytes.clear();
+        // A terminator would end the text, and a double-byte code page has no room beyond the first plane.
+        if (character == U'\0' || character > kLastOfFirstPlane) {
+            return std::string(1, kReplacement);
         }
-        bytes.resize(kDoubleByte);
-        return bytes;
+        const std::string bytes = codePage.Encode(character);
+        return bytes.size() > kDoubleByte ? std::string(1, kReplacement) : bytes;
     });
 }
 

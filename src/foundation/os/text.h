@@ -6,8 +6,8 @@
 namespace dvrlink {
 
 /// Converts a device's text, up to its terminator, to the system's code page. The result is never longer.
-/// In a double-byte code page every character beyond ASCII takes two bytes, which are zero where the code
-/// page has none to give; such a zero ends the text once it is stored with SetFieldText.
+/// A character that the code page lacks becomes what the system puts in its place, or "?", so that the rest
+/// of the text still follows; so does one beyond U+FFFF in a double-byte code page.
 std::string Utf8ToAnsi(std::string_view utf8);
 
 /// Converts a host's text, up to its terminator, to UTF-8 for the wire.

@@ -18,6 +18,8 @@ namespace {
 constexpr const char* kUtf8 = "UTF-8";
 constexpr const char* kUtf32 = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
 constexpr size_t kLongestCharacter = 4;
+// iconv has no character of its own for one that a code set lacks.
+constexpr char kStandIn = '?';
 
 /// One direction of iconv. It is opened at its first use, because most texts are plain ASCII.
 class Converter {
@@ -74,8 +76,7 @@ public:
         std::string bytes(kind_ == Kind::DoubleByte ? 2 : kLongestCharacter, '\0');
         const auto length =
             encoder_.Convert({reinterpret_cast<const char*>(&character), sizeof character}, bytes);
-        bytes.resize(length.value_or(0));
-        return bytes;
+        return length && *length > 0 ? bytes.substr(0, *length) : std::string(1, kStandIn);
     }
 
     std::optional<Spelled> Decode(std::string_view bytes) override {

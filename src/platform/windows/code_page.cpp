@@ -9,6 +9,7 @@ namespace dvrlink::platform {
 namespace {
 
 constexpr size_t kLongestCharacter = 4;
+constexpr char kStandIn = '?';
 
 // UTF-16 spells a character beyond the first plane as two surrogates of ten bits each.
 constexpr char32_t kSecondPlane = 0x10000;
@@ -44,15 +45,11 @@ public:
     std::string Encode(char32_t character) override {
         const std::wstring units = ToUtf16(character);
         std::string bytes(kLongestCharacter, '\0');
-        // UTF-8 lacks no character, and the system refuses to be asked about that.
-        const bool utf8 = number_ == CP_UTF8;
-        BOOL lacking = FALSE;
+        // Without flags the system gives a character for every one: a close one, or its default "?".
         const int length =
-            WideCharToMultiByte(number_, utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS, units.data(),
-                                static_cast<int>(units.size()), bytes.data(), static_cast<int>(bytes.size()),
-                                nullptr, utf8 ? nullptr : &lacking);
-        bytes.resize(lacking ? 0 : length);
-        return bytes;
+            WideCharToMultiByte(number_, 0, units.data(), static_cast<int>(units.size()), bytes.data(),
+                                static_cast<int>(bytes.size()), nullptr, nullptr);
+        return length > 0 ? bytes.substr(0, length) : std::string(1, kStandIn);
     }
 
     std::optional<Spelled> Decode(std::string_view bytes) override {

@@ -39,12 +39,13 @@ TEST(Text, ConvertsADoubleByteCodePage) {
                       {
                           {"x\xE4\xB8\xAD\xE6\x96\x87y", "x\xD6\xD0\xCE\xC4y"},
                           {"\xC3\xA9", "\xA8\xA6"},
-                          {"x\x80y\xFE\xFF", "xy"},          // bytes that start nothing
-                          {"x\xE4y", "xy"},                  // a sequence cut short
-                          {"\xE4\x38\x2D", "\xD6\xD0"},      // following bytes are not checked
-                          {"\xF0\x94\xB8\xAD", "\xD6\xD0"},  // U+14E2D keeps its low 16 bits
-                          {"\xE2\x82\xACx", "\x80\0x"sv},    // the euro sign has one byte
-                          {"\xE0\xB8\x81x", "\0\0x"sv},      // Thai has none
+                          {"x\x80y\xFE\xFF", "xy"},      // bytes that start nothing
+                          {"x\xE4y", "xy"},              // a sequence cut short
+                          {"\xE4\x38\x2D", "\xD6\xD0"},  // following bytes are not checked
+                          {"\xF0\x94\xB8\xADx", "?x"},   // U+14E2D is beyond two bytes
+                          {"\xE2\x82\xACx", "\x80x"},    // the euro sign has one byte
+                          {"\xE0\xB8\x81x", "?x"},       // Thai has none
+                          {"\xC0\x80x", "?x"},           // nor may a terminator come in two bytes
                       },
                       {
                           {"x\xD6\xD0\xCE\xC4y", "x\xE4\xB8\xAD\xE6\x96\x87y"},
