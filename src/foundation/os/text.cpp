@@ -162,4 +162,15 @@ std::string AnsiToUtf8(std::string_view ansi) {
     return ConvertText(ansi, FromSingleByte, FromDoubleByte);
 }
 
+std::string_view Utf8Prefix(std::string_view utf8, size_t size) {
+    if (utf8.size() <= size) {
+        return utf8;
+    }
+    // The first byte left out must begin a character, not follow one.
+    while (size > 0 && (static_cast<uint8_t>(utf8[size]) & 0xC0) == 0x80) {
+        --size;
+    }
+    return utf8.substr(0, size);
+}
+
 }  // namespace dvrlink

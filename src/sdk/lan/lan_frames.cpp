@@ -16,12 +16,14 @@ constexpr uint8_t kFactoryMark = 'Z';
 
 constexpr uint32_t kHeaderFlagBit = 0x10000;
 
-/// Where the text's field ends is known only to the device, so the bytes after its terminator are kept.
+/// Where the text's field ends is known only to the device, so the bytes after its terminator are kept. A
+/// text that outgrows the record's start loses whole characters, since half of one would spoil it on the
+/// device.
 void ConvertLeadingText(MutableByteSpan bytes) {
     const std::string_view text = FieldText(bytes);
     const std::string utf8 = AnsiToUtf8(text);
     if (utf8 != text) {
-        const size_t length = CopyBytes(bytes.first(bytes.size() - 1), TextBytes(utf8));
+        const size_t length = CopyBytes(bytes, TextBytes(Utf8Prefix(utf8, bytes.size() - 1)));
         bytes[length] = 0;
     }
 }

@@ -68,6 +68,24 @@ TEST(Text, ConvertsASingleByteCodePage) {
                       {{"T\xFCr \xE9", "T\xC3\xBCr \xC3\xA9"}});
 }
 
+TEST(Text, CutsUtf8BetweenCharacters) {
+    constexpr std::string_view kText = "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x8E\xA5";
+    const std::pair<size_t, std::string_view> cases[] = {
+        {0, ""},
+        {1, "a"},
+        {2, "a"},
+        {3, "a\xC3\xA9"},
+        {5, "a\xC3\xA9"},
+        {6, kText.substr(0, 6)},
+        {9, kText.substr(0, 6)},
+        {10, kText},
+        {11, kText},
+    };
+    for (const auto& [size, prefix] : cases) {
+        EXPECT_EQ(Utf8Prefix(kText, size), prefix) << size;
+    }
+}
+
 TEST(Text, KeepsWellFormedUtf8InAUtf8CodePage) {
     constexpr std::string_view kMixed = "x\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x8E\xA5y";
     const std::initializer_list<Case> cases = {

@@ -250,6 +250,32 @@ TEST(LanSetup, SendsTheLeadingTextAsUtf8WithoutReachingTheWord) {
     });
 }
 
+TEST(LanSetup, CutsALeadingTextThatOutgrowsItsRoomAfterAWholeCharacter) {
+    RunInOwnNetwork([](TestNetwork& network) {
+        const ScopedCodePage codePage(ScopedCodePage::Gbk);
+        if (!codePage.IsActive()) {
+            GTEST_SKIP() << ScopedCodePage::kUnavailable;
+        }
+        const LanDevice device(network.AddLink(), {SetupAnswer(1533, 100)});
+        const Host host;
+        std::string text;
+        for (int i = 0; i < 51; ++i) {
+            text += "\xD6\xD0";
+        }
+        const Bytes bytes = NetConfig(text, 7);
+        auto config = RecordOf<LanNetConfig>(bytes);
+        EXPECT_EQ(NET_SDK_SetConfigOverNet(20, 0, &config, 144, kAmpleMs, nullptr, kLanPort), 0);
+        EXPECT_EQ(RecordBytes(config), bytes);
+
+        // 34 characters take 102 bytes in UTF-8, and the 35th would not leave room for the terminator.
+        std::string utf8;
+        for (int i = 0; i < 34; ++i) {
+            utf8 += "\xE4\xB8\xAD";
+        }
+        EXPECT_THAT(device.Requests().WaitFor(1), ElementsAre(NetConfigRequest(NetConfig(utf8, 7))));
+    });
+}
+
 TEST(LanSetup, SendsAPasswordOnlyWhenItFitsAndTheKeyIsKnown) {
     RunInOwnNetwork([](TestNetwork& network) {
         LanDevice device(network.AddLink(), {SetupAnswer(1533, 107), SetupAnswer(1535, 100)});
