@@ -41,6 +41,9 @@ private:
 
 /// The characters that part the folders of a path; the first is the one to write.
 std::string_view PathSeparators();
+/// The number of bytes of the character that begins a path, as the system reads its paths. In a double-byte
+/// code page the second byte of a character may be that of a separator, which it then is not.
+size_t PathCharacterLength(std::string_view path);
 
 bool PathExists(const std::string& path);
 /// Makes one folder. True also when it is already there.

@@ -52,6 +52,10 @@ TEST(PlatformCodePage, GbkReadsEachCharacterInItsOwnLength) {
     EXPECT_EQ(codePage->Decode("\x81 x"), std::nullopt);
 }
 
+TEST(PlatformCodePage, ShiftJis) {
+    CheckCodePage(ScopedCodePage::ShiftJis, Kind::DoubleByte, {0x8868, "\x95\x5C", 0x0E01});
+}
+
 TEST(PlatformCodePage, Latin1) {
     CheckCodePage(ScopedCodePage::Latin1, Kind::SingleByte, {0xE9, "\xE9", 0x0E01});
 }

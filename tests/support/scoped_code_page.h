@@ -13,7 +13,7 @@ namespace dvrlink::test {
 ///     }
 class ScopedCodePage {
 public:
-    enum Name { Gbk, Latin1, Utf8 };
+    enum Name { Gbk, Latin1, Utf8, ShiftJis };
 
     static constexpr const char* kUnavailable = "this system cannot switch to that code page";
 

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cuchar>
+#include <cwchar>
+
 #include "platform/posix/retry.h"
 
 namespace dvrlink::platform {
@@ -44,6 +47,15 @@ std::optional<uint64_t> File::Size() {
 
 std::string_view PathSeparators() {
     return "/";
+}
+
+size_t PathCharacterLength(std::string_view path) {
+    // The host's code set tells where a character ends. The system parts a path at every "/" byte, which no
+    // locale's code set uses inside a character, so this matters only to searches for longer texts.
+    std::mbstate_t state{};
+    char32_t character = 0;
+    const size_t length = std::mbrtoc32(&character, path.data(), path.size(), &state);
+    return length == 0 || length > path.size() ? 1 : length;
 }
 
 bool PathExists(const std::string& path) {

@@ -46,6 +46,13 @@ std::string_view PathSeparators() {
     return "\\/";
 }
 
+size_t PathCharacterLength(std::string_view path) {
+    // The file functions read a lead byte and whatever follows it as one character.
+    const UINT codePage = AreFileApisANSI() ? CP_ACP : CP_OEMCP;
+    const bool lead = !path.empty() && IsDBCSLeadByteEx(codePage, static_cast<BYTE>(path.front()));
+    return lead && path.size() > 1 && path[1] != '\0' ? 2 : 1;
+}
+
 bool PathExists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }

@@ -3,10 +3,38 @@
 #include "platform/file.h"
 
 namespace dvrlink {
+namespace {
+
+/// Calls `visit` with the offset of every character of a path, read as the system reads it.
+template <typename Visit>
+void ForEachCharacter(std::string_view path, Visit visit) {
+    for (size_t offset = 0; offset < path.size();
+         offset += platform::PathCharacterLength(path.substr(offset))) {
+        visit(offset);
+    }
+}
+
+/// Asked at the start of a character: no longer character begins with the byte of a separator.
+bool IsSeparator(char character) {
+    return platform::PathSeparators().find(character) != std::string_view::npos;
+}
+
+void MakeFolderIfMissing(const std::string& path) {
+    if (!platform::PathExists(path)) {
+        platform::MakeFolder(path);
+    }
+}
+
+}  // namespace
 
 std::string_view FileNameOf(std::string_view path) {
-    const size_t separator = path.find_last_of(platform::PathSeparators());
-    return separator == std::string_view::npos ? path : path.substr(separator + 1);
+    size_t start = 0;
+    ForEachCharacter(path, [&](size_t offset) {
+        if (IsSeparator(path[offset])) {
+            start = offset + 1;
+        }
+    });
+    return path.substr(start);
 }
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
@@ -18,16 +46,17 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
 }
 
 bool MakeSurePathExists(std::string_view folder) {
-    // Only the outcome counts: a drive or a server's name cannot be made, and need not be.
-    size_t end = 0;
-    while (end < folder.size()) {
-        end = folder.find_first_of(platform::PathSeparators(), end + 1);
-        const std::string prefix(folder.substr(0, end));
-        if (!platform::PathExists(prefix)) {
-            platform::MakeFolder(prefix);
-        }
+    if (folder.empty()) {
+        return false;
     }
-    return !folder.empty() && platform::PathExists(std::string(folder));
+    // Only the outcome counts: a drive or a server's name cannot be made, and need not be.
+    ForEachCharacter(folder, [&](size_t offset) {
+        if (offset > 0 && IsSeparator(folder[offset])) {
+            MakeFolderIfMissing(std::string(folder.substr(0, offset)));
+        }
+    });
+    MakeFolderIfMissing(std::string(folder));
+    return platform::PathExists(std::string(folder));
 }
 
 }  // namespace dvrlink

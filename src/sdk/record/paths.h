@@ -5,6 +5,9 @@
 
 namespace dvrlink {
 
+// Paths are read character by character in the system's code page, in which the second byte of a character
+// may look like a separator or like ASCII.
+
 /// What follows the last separator.
 std::string_view FileNameOf(std::string_view path);
 

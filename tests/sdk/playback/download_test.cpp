@@ -4,6 +4,8 @@
 #include "sdk/record/ffmpeg.h"
 #include "simulator/clip.h"
 #include "support/full_disk.h"
+#include "support/path_kind.h"
+#include "support/scoped_code_page.h"
 #include "support/temp_folder.h"
 
 namespace dvrlink::test {
@@ -459,6 +461,74 @@ TEST_F(Download, NoCallbackOrSessionOutlivesAStopOrLogoutAtAnyMoment) {
         EXPECT_EQ(host->progress.Size() + host->data.Size(), calls);
     }
 }
+
+/// A double-byte code page, with a character whose second byte is a backslash's, and with 中, which has none.
+struct DoubleByteNames {
+    std::string name;
+    ScopedCodePage::Name codePage;
+    std::string backslashEnded;
+    std::string plain;
+
+    friend void PrintTo(const DoubleByteNames& names, std::ostream* out) { *out << names.name; }
+};
+
+/// Its paths are joined here, since the standard library would read them as UTF-8 on Windows.
+class DownloadInCodePage : public Download, public testing::WithParamInterface<DoubleByteNames> {
+protected:
+    void SetUp() override {
+        if (!codePage_.IsActive()) {
+            GTEST_SKIP() << ScopedCodePage::kUnavailable;
+        }
+    }
+
+    std::string InFolder(std::initializer_list<std::string> names) const {
+        std::string path = folder_.Path();
+        for (const std::string& name : names) {
+            path.append(1, static_cast<char>(std::filesystem::path::preferred_separator)).append(name);
+        }
+        return path;
+    }
+
+    std::vector<std::string> Characters() const { return {GetParam().backslashEnded, GetParam().plain}; }
+
+private:
+    const ScopedCodePage codePage_{GetParam().codePage};
+};
+
+TEST_P(DownloadInCodePage, RangeGoesIntoItsFolderWhateverItsLastCharacter) {
+    Add(Minute(0, Video(100)));
+    for (const std::string& character : Characters()) {
+        host_.progress.Clear();
+        const std::string folder = InFolder({"dl", character});
+        const DvrHandle handle = NET_SDK_GetFileByTime(session_.login, &range_, folder.c_str(), 0,
+                                                       RecordingHost::OnProgress, &host_);
+        ASSERT_TRUE(host_.AwaitEnd());
+        EXPECT_TRUE(NET_SDK_StopGetFile(handle));
+        EXPECT_EQ(KindOfPath(InFolder({"dl", character, kStem + "070809.h264"})), PathKind::File);
+    }
+    EXPECT_EQ(folder_.Files().size(), 2U);
+}
+
+TEST_P(DownloadInCodePage, AviMakesNoFolderOfItsOwnName) {
+    const RecordFileInfo info = InfoOf(Add(Minute(0, Video(100))));
+    for (const std::string& character : Characters()) {
+        host_.progress.Clear();
+        const std::string path = InFolder({character + ".avi"});
+        const DvrHandle handle =
+            NET_SDK_GetFileByName(session_.login, &info, path.c_str(), RecordingHost::OnProgress, &host_);
+        ASSERT_TRUE(host_.AwaitEnd());
+        EXPECT_TRUE(NET_SDK_StopGetFile(handle));
+        EXPECT_EQ(KindOfPath(path), PathKind::File);
+        EXPECT_EQ(KindOfPath(InFolder({character})), PathKind::None);
+    }
+}
+
+// 乗 is 81 5C in GBK, 表 95 5C in Shift-JIS. The names let each code page's run of Windows find its own.
+INSTANTIATE_TEST_SUITE_P(, DownloadInCodePage,
+                         testing::Values(DoubleByteNames{"Gbk", ScopedCodePage::Gbk, "\x81\x5C", "\xD6\xD0"},
+                                         DoubleByteNames{"ShiftJis", ScopedCodePage::ShiftJis, "\x95\x5C",
+                                                         "\x92\x86"}),
+                         [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace dvrlink::test

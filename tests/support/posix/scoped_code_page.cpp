@@ -6,8 +6,8 @@
 namespace dvrlink::test {
 
 ScopedCodePage::ScopedCodePage(Name name) : previous_(std::setlocale(LC_CTYPE, nullptr)) {
-    // The build generates the first two; the library takes the C locale for UTF-8.
-    constexpr const char* kLocales[] = {"test.GBK", "test.ISO-8859-1", "C"};
+    // The build generates all but the C locale, which the library takes for UTF-8.
+    constexpr const char* kLocales[] = {"test.GBK", "test.ISO-8859-1", "C", "test.SHIFT_JIS"};
     setenv("LOCPATH", DVRLINK_TEST_LOCALES, 1);
     active_ = std::setlocale(LC_CTYPE, kLocales[name]) != nullptr;
 }

@@ -6,7 +6,7 @@ namespace dvrlink::test {
 
 // A process cannot change its code page, so only the one it started with is available.
 ScopedCodePage::ScopedCodePage(Name name) {
-    constexpr UINT kCodePages[] = {936, 1252, CP_UTF8};
+    constexpr UINT kCodePages[] = {936, 1252, CP_UTF8, 932};
     active_ = GetACP() == kCodePages[name];
 }
 
