@@ -15,7 +15,7 @@ constexpr uint32_t kWritesPerFlush = 40;
 std::optional<std::string> H265Path(std::string path) {
     constexpr std::string_view kH264 = "h264";
     const std::string_view name = FileNameOf(path);
-    const size_t found = name.rfind(kH264);
+    const size_t found = FindLastInPath(name, kH264);
     if (found == std::string_view::npos) {
         return std::nullopt;
     }

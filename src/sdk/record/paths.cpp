@@ -37,6 +37,16 @@ std::string_view FileNameOf(std::string_view path) {
     return path.substr(start);
 }
 
+size_t FindLastInPath(std::string_view path, std::string_view text) {
+    size_t found = std::string_view::npos;
+    ForEachCharacter(path, [&](size_t offset) {
+        if (path.substr(offset).starts_with(text)) {
+            found = offset;
+        }
+    });
+    return found;
+}
+
 std::string JoinPath(std::string_view folder, std::string_view name) {
     std::string path(folder);
     if (!FileNameOf(folder).empty()) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <numeric>
 
@@ -11,6 +12,8 @@
 #include "sdk/record/paths.h"
 #include "simulator/clip.h"
 #include "support/full_disk.h"
+#include "support/path_kind.h"
+#include "support/scoped_code_page.h"
 #include "support/temp_folder.h"
 
 namespace dvrlink::test {
@@ -101,6 +104,26 @@ TEST_F(Writers, RawFileIsRenamedOnlyInItsOwnNameAndOnlyForH265) {
         EXPECT_EQ(writer.InputData(stream), WriteResult::NotOpen);
         ASSERT_THAT(folder.Files(), ElementsAre(c.result));
         EXPECT_EQ(ReadWholeFile(folder.Path(c.result)), stream);
+    }
+}
+
+TEST_F(Writers, RawFileFindsTheCodecInItsNameByCharacterInGbk) {
+    const ScopedCodePage codePage(ScopedCodePage::Gbk);
+    if (!codePage.IsActive()) {
+        GTEST_SKIP() << ScopedCodePage::kUnavailable;
+    }
+    // 81 68 is one character, whose second byte is an "h".
+    const std::pair<std::string, std::string> cases[] = {{"a.\x81h264", "a.\x81h264"},
+                                                         {"\x81h264.h264", "\x81h264.h265"}};
+    const std::string separator(1, static_cast<char>(std::filesystem::path::preferred_separator));
+    for (const auto& [name, result] : cases) {
+        const TempFolder folder;
+        CFileConvert writer;
+        ASSERT_TRUE(writer.Open(folder.Path() + separator + name));
+        EXPECT_EQ(writer.InputData(Bytes(100, 4)), WriteResult::Ok);
+        EXPECT_EQ(writer.Close(), WriteResult::Ok);
+        EXPECT_EQ(folder.Files().size(), 1U);
+        EXPECT_EQ(KindOfPath(folder.Path() + separator + result), PathKind::File) << result;
     }
 }
 
