@@ -28,7 +28,7 @@ DVRLINK_ASSERT_SIZE(LanDeviceRecord, 312);
 enum { NET_SDK_LAN_NET_CONFIG = 20, NET_SDK_LAN_INIT_DEV = 151 };
 
 typedef struct LanNetConfig {
-    uint8_t head[104]; /* begins with a terminated text; leave it room to grow into its UTF-8 form */
+    uint8_t head[104]; /* begins with a terminated text; leave it room to grow into UTF-8, or it is cut */
     uint32_t word;     /* bit 0x10000 travels in the header, and cuts this field to its low 16 bits */
     uint8_t tail[36];
 } LanNetConfig;
