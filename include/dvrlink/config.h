@@ -67,7 +67,8 @@
  * - Reads also take the size that the device delivers: 792 for id 50, 8 for id 54 and 732 for id 106 with
  *   one channel; 64128 for id 27, 5632 for id 68 and 5120 for id 78 with all channels; 256 for id 72.
  * - Written for all channels, the titles of id 31 and the texts of id 30 are converted to UTF-8 for the
- *   channels that the device has, of both its counts, and sent as they are for the others.
+ *   channels that the device has, of both its counts, and sent as they are for the others. A title that
+ *   takes more than its 64 bytes in UTF-8 is cut after its last whole character.
  * - Id 236 takes a channel number as a decimal text. Ids 91, 173 and 187 may come without data.
  * - Reads of ids 33, 40, 56, 63, 69, 98, 122, 124, 196 and 211 are sent, but always time out. Writes of
  *   ids 34, 35, 40, 56, 63, 98, 138, 153, 182 and 202 give NET_SDK_OPEN_CHANNEL_ERROR.

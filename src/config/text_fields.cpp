@@ -29,8 +29,11 @@ bool ConvertTextsToUtf8(const TextFields& texts, MutableByteSpan record) {
     for (size_t i = 0; i < texts.count; ++i) {
         const MutableByteSpan field = FieldAt(texts, record, i);
         const std::string utf8 = AnsiToUtf8(FieldText(field));
-        if (utf8.size() <= kMaxUtf8Length || texts.overflow == TextOverflow::Cut) {
+        if (utf8.size() <= kMaxUtf8Length) {
             Fill(field, utf8, texts.onWrite);
+        } else if (texts.overflow == TextOverflow::Cut) {
+            // Between characters, so that the device is not sent half of one.
+            Fill(field, Utf8Prefix(utf8, field.size()), texts.onWrite);
         } else if (texts.overflow == TextOverflow::Refuse) {
             return false;
         }

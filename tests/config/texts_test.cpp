@@ -115,7 +115,8 @@ TEST_F(GbkTexts, ThatOutgrowTheirFieldFollowTheRuleOfTheirRecord) {
         ASSERT_EQ(device.Set(test.id, 0, host), test.whenTooLong == TextCase::kRefused ? -11200 : 1)
             << test.id;
         if (test.whenTooLong != TextCase::kRefused) {
-            const Bytes cut = WithText(test.size, test.offset, Repeat(kUtf8, 22));
+            // The 22nd character would take the field's last byte and two beyond it.
+            const Bytes cut = WithText(test.size, test.offset, Repeat(kUtf8, 21));
             EXPECT_EQ(device.TakeRequest().Payload(), test.whenTooLong == TextCase::kCut ? cut : host)
                 << test.id;
         }
