@@ -21,7 +21,9 @@ bool File::Flush() {
 }
 
 bool File::Close() {
-    return std::fclose(stream_.release()) == 0;
+    // Under Wine a close whose final write fails still reports success.
+    const bool flushed = Flush();
+    return std::fclose(stream_.release()) == 0 && flushed;
 }
 
 }  // namespace dvrlink::platform
