@@ -3,6 +3,9 @@ include(GNUInstallDirs)
 
 install(DIRECTORY include/ TYPE INCLUDE)
 install(TARGETS dvrlink Quendle EXPORT dvrlink INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+if(WIN32)
+    install(FILES ${PROJECT_BINARY_DIR}/dvrlink.def TYPE LIB)
+endif()
 
 # The library's own dependencies are private, so the exported targets are the whole package.
 set(package_folder ${CMAKE_INSTALL_LIBDIR}/cmake/dvrlink)

@@ -1,4 +1,5 @@
-# Checks the built library's symbol tables. Takes LIBRARY, HEADERS (a folder), NM and OBJDUMP.
+# Checks the built library's symbol tables. Takes LIBRARY, HEADERS (a folder), NM and OBJDUMP, and for a DLL
+# DEFINITION, its module definition.
 cmake_minimum_required(VERSION 3.21)
 
 # The first group of every match, sorted.
@@ -13,6 +14,16 @@ function(expect_subset complaint items)
     list(REMOVE_ITEM items "" ${ARGN})
     if(items)
         message(SEND_ERROR "${complaint}: ${items}")
+    endif()
+endfunction()
+
+# Compares a listing of names with the declared functions. Hosts rely on exactly 112.
+function(expect_exactly_the_declared listing)
+    expect_subset("Declared but not ${listing}" "${declared}" ${ARGN})
+    expect_subset("Not declared but ${listing}" "${ARGN}" ${declared})
+    list(LENGTH ARGN count)
+    if(NOT count EQUAL 112)
+        message(SEND_ERROR "${count} functions ${listing}, not 112")
     endif()
 endfunction()
 
@@ -48,9 +59,10 @@ endif()
 # In both listings a symbol ends its line.
 find_all(exported " ([^ \n]+)\n" "${table}")
 
-expect_subset("Declared but not exported" "${declared}" ${exported})
-expect_subset("Exported but not declared" "${exported}" ${declared})
-list(LENGTH exported count)
-if(NOT count EQUAL 112)
-    message(SEND_ERROR "Exports ${count} functions, but hosts rely on exactly 112")
+expect_exactly_the_declared(exported ${exported})
+# Each line of the definition names one export; its ordinal may follow.
+if(DEFINITION)
+    file(READ ${DEFINITION} definition)
+    find_all(defined "\n[ \t]+([A-Za-z0-9_]+)" "${definition}")
+    expect_exactly_the_declared("listed in ${DEFINITION}" ${defined})
 endif()
