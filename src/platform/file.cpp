@@ -21,8 +21,10 @@ bool File::Flush() {
 }
 
 bool File::Close() {
-    // Under Wine a close whose final write fails still reports success.
+    // Under Wine a close whose final write fails still reports success, while one after any earlier failed
+    // write reports that failure again. So the close tells only of its own writes, as it does on Linux.
     const bool flushed = Flush();
+    std::clearerr(stream_.get());
     return std::fclose(stream_.release()) == 0 && flushed;
 }
 
