@@ -28,11 +28,6 @@ struct Broadcaster {
     Owned<CBroadcast> adapter{MakeRef<CBroadcast>([this](ByteSpan frame) { frames.Add(ToVector(frame)); })};
 };
 
-std::unique_ptr<UdpSocket> DeviceSocket(const NetworkLink& link, const std::string& address,
-                                        uint16_t port = 0) {
-    return link.OnDeviceSide([&] { return std::make_unique<UdpSocket>(address, port); });
-}
-
 Bytes Frame(uint32_t seed, uint8_t camera = 0) {
     return EncodeFrame({.camera = camera, .command = 1531, .body = PatternBytes(300, seed)});
 }
@@ -41,8 +36,8 @@ TEST(Broadcast, TwoAdaptersShareAPortAndEachKeepsToItsNetwork) {
     RunInOwnNetwork([](TestNetwork& network) {
         const NetworkLink* links[] = {&network.AddLink(), &network.AddLink()};
         const ScopedEngine engine;
-        const std::unique_ptr<UdpSocket> devices[] = {DeviceSocket(*links[0], "0.0.0.0", kPort),
-                                                      DeviceSocket(*links[1], "0.0.0.0", kPort)};
+        const std::unique_ptr<DeviceSocket> devices[] = {links[0]->OpenDeviceSocket("0.0.0.0", kPort),
+                                                         links[1]->OpenDeviceSocket("0.0.0.0", kPort)};
         Broadcaster hosts[] = {{links[0]->HostAddress(), kPort, kPort},
                                {links[1]->HostAddress(), kPort, kPort}};
 
@@ -67,7 +62,7 @@ TEST(Broadcast, WithoutAnAddressItStillFindsTheNetwork) {
     RunInOwnNetwork([](TestNetwork& network) {
         const NetworkLink& link = network.AddLink();
         const ScopedEngine engine;
-        const auto device = DeviceSocket(link, "0.0.0.0", kPort);
+        const auto device = link.OpenDeviceSocket("0.0.0.0", kPort);
         for (const uint16_t localPort : {uint16_t{0}, kPort}) {
             const Broadcaster host("", localPort, kPort);
             EXPECT_EQ(host.adapter->Send(Frame(1)), SendResult::Sent);
@@ -85,12 +80,12 @@ TEST(Broadcast, KeepsSendersApartAndOutlivesTheirNonsense) {
         const NetworkLink& link = network.AddLink();
         const ScopedEngine engine;
         const Broadcaster host(link.HostAddress(), kPort, kPort);
-        const auto slow = DeviceSocket(link, link.DeviceAddress(0));
-        const auto quick = DeviceSocket(link, link.DeviceAddress(1));
+        const auto slow = link.OpenDeviceSocket(link.DeviceAddress(0));
+        const auto quick = link.OpenDeviceSocket(link.DeviceAddress(1));
 
         Bytes endless = Frame(9);
         WriteU32(endless, 16, 0xFFFFFFF0);
-        DeviceSocket(link, link.DeviceAddress(2))->SendTo(kEveryone, kPort, endless);
+        link.OpenDeviceSocket(link.DeviceAddress(2))->SendTo(kEveryone, kPort, endless);
         slow->SendTo(kEveryone, kPort, ReadBytes(Frame(1), 0, 100));
         slow->SendTo(kEveryone, kPort, {});
         quick->SendTo(kEveryone, kPort, Concat({Frame(2), Frame(3)}));
@@ -105,7 +100,7 @@ TEST(Broadcast, PrintsProgressOnlyForUnreadBytes) {
     RunInOwnNetwork([](TestNetwork& network) {
         const NetworkLink& link = network.AddLink();
         const ScopedEngine engine;
-        const auto device = DeviceSocket(link, link.DeviceAddress());
+        const auto device = link.OpenDeviceSocket(link.DeviceAddress());
         const Broadcaster host(link.HostAddress(), kPort, kPort);
 
         testing::internal::CaptureStdout();
@@ -120,36 +115,58 @@ TEST(Broadcast, PrintsProgressOnlyForUnreadBytes) {
     });
 }
 
+/// The frames that a callback slot of a multicast client receives.
+auto Into(Collector<Bytes>& frames) {
+    return [&frames](uint32_t, ByteSpan frame) { frames.Add(ToVector(frame)); };
+}
+
 TEST(Multicast, RoutesItsGroupsFramesByCameraChannel) {
     RunInOwnNetwork([](TestNetwork& network) {
         const NetworkLink& link = network.AddLink();
         const ScopedEngine engine;
         Collector<Bytes> camera5;
         Collector<Bytes> camera31;
-        Collector<Bytes> otherGroup;
-        const auto into = [](Collector<Bytes>& frames) {
-            return [&frames](uint32_t, ByteSpan frame) { frames.Add(ToVector(frame)); };
-        };
         const Owned client(MakeRef<CMulticastClient>());
-        const Owned neighbour(MakeRef<CMulticastClient>());
-        client->SetCallback(5, into(camera5));
-        client->SetCallback(31, into(camera31));
-        client->SetCallback(40, into(camera5));
-        neighbour->SetCallback(5, into(otherGroup));
+        client->SetCallback(5, Into(camera5));
+        client->SetCallback(31, Into(camera31));
+        client->SetCallback(40, Into(camera5));
         ASSERT_TRUE(client->Open(kGroup, kPort));
-        ASSERT_TRUE(neighbour->Open("239.1.2.4", kPort));
 
-        const auto first = DeviceSocket(link, link.DeviceAddress(0));
-        const auto second = DeviceSocket(link, link.DeviceAddress(1));
+        const auto first = link.OpenDeviceSocket(link.DeviceAddress(0));
+        const auto second = link.OpenDeviceSocket(link.DeviceAddress(1));
         first->SendTo(kGroup, kPort, Concat({Frame(1, 40), Frame(2, 6), ReadBytes(Frame(3, 5), 0, 7)}));
         first->SendTo(kGroup, kPort, {});
         second->SendTo(kGroup, kPort, Frame(4, 31));
-        second->SendTo("239.1.2.4", kPort, Frame(5, 5));
         first->SendTo(kGroup, kPort, ReadBytes(Frame(3, 5), 7));
 
-        EXPECT_THAT(otherGroup.WaitFor(1), ElementsAre(Frame(5, 5)));
         EXPECT_THAT(camera31.WaitFor(1), ElementsAre(Frame(4, 31)));
         EXPECT_THAT(camera5.WaitFor(1), ElementsAre(Frame(3, 5)));
+    });
+}
+
+TEST(Multicast, KeepsGroupsOnOnePortApart) {
+    RunInOwnNetwork([](TestNetwork& network) {
+        if (network.HostHearsEveryJoinedGroup()) {
+            GTEST_SKIP() << "here a socket hears every group that is joined on its port";
+        }
+        const NetworkLink& link = network.AddLink();
+        const ScopedEngine engine;
+        Collector<Bytes> ours;
+        Collector<Bytes> theirs;
+        const Owned client(MakeRef<CMulticastClient>());
+        const Owned neighbour(MakeRef<CMulticastClient>());
+        client->SetCallback(5, Into(ours));
+        neighbour->SetCallback(5, Into(theirs));
+        ASSERT_TRUE(client->Open(kGroup, kPort));
+        ASSERT_TRUE(neighbour->Open("239.1.2.4", kPort));
+
+        // A frame that went astray would come first.
+        const auto device = link.OpenDeviceSocket(link.DeviceAddress());
+        device->SendTo("239.1.2.4", kPort, Frame(1, 5));
+        device->SendTo(kGroup, kPort, Frame(2, 5));
+        device->SendTo("239.1.2.4", kPort, Frame(3, 5));
+        EXPECT_THAT(ours.WaitFor(1), ElementsAre(Frame(2, 5)));
+        EXPECT_THAT(theirs.WaitFor(2), ElementsAre(Frame(1, 5), Frame(3, 5)));
     });
 }
 

@@ -20,7 +20,7 @@ constexpr uint16_t kLanPort = 34569;
 class LanDevice {
 public:
     explicit LanDevice(const NetworkLink& link, std::vector<WireFrame> answers = {}, uint16_t port = kLanPort)
-        : socket_(link.OnDeviceSide([port] { return std::make_unique<UdpSocket>("0.0.0.0", port); })) {
+        : socket_(link.OpenDeviceSocket("0.0.0.0", port)) {
         AnswerWith(std::move(answers));
         thread_ = std::jthread([this, host = link.HostAddress()](const std::stop_token& stop) {
             while (!stop.stop_requested()) {
@@ -49,7 +49,7 @@ private:
         requests_.Add(request.bytes);
     }
 
-    const std::unique_ptr<UdpSocket> socket_;
+    const std::unique_ptr<DeviceSocket> socket_;
     Collector<std::vector<WireFrame>> answers_;
     Collector<Bytes> requests_;
     std::jthread thread_;

@@ -18,8 +18,7 @@ Bytes GroupBlock(std::string_view group) {
 TEST(LiveMulticast, ViewsShareAReceiverThatClosesWithTheLast) {
     RunInOwnNetwork([](TestNetwork& network) {
         const NetworkLink& link = network.AddLink();
-        const auto sender =
-            link.OnDeviceSide([&] { return std::make_unique<UdpSocket>(link.DeviceAddress()); });
+        const auto sender = link.OpenDeviceSocket(link.DeviceAddress());
         sender->SetMulticastInterface(link.DeviceAddress());
         const auto send = [&](uint8_t camera, uint8_t byte) {
             sender->SendTo(kGroup, kPort, EncodeFrame({.camera = camera, .command = 1412, .body = {byte}}));

@@ -45,6 +45,23 @@ auto OnAnotherThread(Call call) {
     return std::async(std::launch::async, call).get();
 }
 
+class VethDeviceSocket final : public DeviceSocket {
+public:
+    explicit VethDeviceSocket(std::unique_ptr<UdpSocket> socket) : socket_(std::move(socket)) {}
+
+    void SetMulticastInterface(const std::string& interfaceAddress) override {
+        socket_->SetMulticastInterface(interfaceAddress);
+    }
+    bool SendTo(const std::string& address, uint16_t port, ByteView bytes) override {
+        return socket_->SendTo(address, port, bytes);
+    }
+    std::optional<Datagram> Receive(Milliseconds timeout) override { return socket_->Receive(timeout); }
+    void Close() override { socket_->Close(); }
+
+private:
+    const std::unique_ptr<UdpSocket> socket_;
+};
+
 class VethLink final : public NetworkLink {
 public:
     explicit VethLink(size_t number) : NetworkLink("10.77." + std::to_string(number) + ".") {
@@ -62,6 +79,12 @@ public:
         AwaitCarrier(name);
     }
 
+    std::unique_ptr<DeviceSocket> OpenDeviceSocket(const std::string& address, uint16_t port) const override {
+        std::unique_ptr<UdpSocket> socket;
+        RunOnDeviceSide([&] { socket = std::make_unique<UdpSocket>(address, port); });
+        return std::make_unique<VethDeviceSocket>(std::move(socket));
+    }
+
 private:
     void SetUpDeviceSide() const {
         for (int index = 0; index < kDeviceAddresses; ++index) {
@@ -73,7 +96,8 @@ private:
         AwaitCarrier("device");
     }
 
-    void RunOnDeviceSide(const std::function<void()>& call) const override {
+    /// Sockets and threads that `call` makes stay there.
+    void RunOnDeviceSide(const std::function<void()>& call) const {
         OnAnotherThread([&] {
             Check(setns(fileno(farSide_.get()), CLONE_NEWNET) == 0, "setns");
             call();
@@ -91,6 +115,7 @@ public:
     bool HasJoined(const std::string& group) const override {
         return Succeeds("ip maddress show | grep -qwF " + group);
     }
+    bool HostHearsEveryJoinedGroup() const override { return false; }
 
 private:
     std::list<VethLink> links_;
