@@ -9,10 +9,12 @@ namespace dvrlink::test {
 
 namespace fs = std::filesystem;
 
-TempFolder::TempFolder() {
+TempFolder::TempFolder() : TempFolder(fs::temp_directory_path()) {}
+
+TempFolder::TempFolder(const fs::path& parent) {
     std::random_device random;
     do {
-        path_ = fs::temp_directory_path() / ("dvrlink-" + std::to_string(random()));
+        path_ = parent / ("dvrlink-" + std::to_string(random()));
     } while (!fs::create_directory(path_));
 }
 

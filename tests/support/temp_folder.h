@@ -12,7 +12,9 @@ namespace dvrlink::test {
 /// A new empty folder, removed with all it holds when the guard goes.
 class TempFolder {
 public:
+    /// In the system's folder for temporary files, or in `parent`.
     TempFolder();
+    explicit TempFolder(const std::filesystem::path& parent);
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

@@ -101,20 +101,22 @@ TEST(Snapshots, TwoDevicesCollectAtOnceWithoutMixing) {
 
 TEST(Snapshots, AFailureLeavesNoFile) {
     Session s;
-    const TempFolder folder;
-    const auto errorOfSaving = [&](size_t size, const char* name) {
+    const auto errorOfSaving = [&](size_t size, const std::string& path) {
         AnswerWith(s.device, {PatternBytes(size)});
-        EXPECT_EQ(NET_SDK_CatchPic(s.login, 0, folder.Path(name).c_str()), 0);
+        EXPECT_EQ(NET_SDK_CatchPic(s.login, 0, path.c_str()), 0);
         return NET_SDK_GetLastError();
     };
-    EXPECT_EQ(errorOfSaving(0, "empty"), -10005);
-    EXPECT_EQ(errorOfSaving(100, "missing/a"), -10008);
-    if (FullDisk::IsAvailable()) {
-        const FullDisk disk(500);
-        EXPECT_EQ(errorOfSaving(100000, "fails_in_the_write"), -10008);
-        EXPECT_EQ(errorOfSaving(501, "fails_in_the_close"), -10008);
-    }
+    const TempFolder folder;
+    EXPECT_EQ(errorOfSaving(0, folder.Path("empty")), -10005);
+    EXPECT_EQ(errorOfSaving(100, folder.Path("missing/a")), -10008);
     EXPECT_TRUE(folder.Files().empty());
+    if (SmallDisk::IsAvailable()) {
+        const SmallDisk disk;
+        const FullDisk full(disk, 500);
+        EXPECT_EQ(errorOfSaving(100000, disk.Path("fails_in_the_write")), -10008);
+        EXPECT_EQ(errorOfSaving(501, disk.Path("fails_in_the_close")), -10008);
+        EXPECT_TRUE(disk.Files().empty());
+    }
 }
 
 }  // namespace

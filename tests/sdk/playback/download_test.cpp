@@ -34,9 +34,12 @@ protected:
     }
 
     DvrHandle ToFile(const Recording& recording, const std::string& name) {
+        return ToPath(recording, folder_.Path(name));
+    }
+
+    DvrHandle ToPath(const Recording& recording, const std::string& path) {
         const RecordFileInfo info = InfoOf(recording);
-        return NET_SDK_GetFileByName(session_.login, &info, folder_.Path(name).c_str(),
-                                     RecordingHost::OnProgress, &host_);
+        return NET_SDK_GetFileByName(session_.login, &info, path.c_str(), RecordingHost::OnProgress, &host_);
     }
 
     DvrHandle RangeToFolder(bool merge, uint32_t format = 0) {
@@ -347,22 +350,23 @@ TEST_F(Download, FailedStartSaysWhyAndFreesTheCameraChannel) {
 }
 
 TEST_F(Download, FullDiskIsReportedWhereverItShows) {
-    if (!FullDisk::IsAvailable()) {
-        GTEST_SKIP() << "this system cannot limit a file's size";
+    if (!SmallDisk::IsAvailable()) {
+        GTEST_SKIP() << "needs the small disk of scripts/with-wine";
     }
     const Recording clip = Add(Minute(1, ClipStream(MediaCodec::kH264)));
     const Recording failsOnlyAtTheClose = Add(Minute(2, Video(1500)));
-    const FullDisk disk(1000);
+    const SmallDisk disk;
+    const FullDisk full(disk, 1000);
     for (const auto& [recording, name] :
          {std::pair{&clip, "a.h264"}, {&clip, "a.avi"}, {&failsOnlyAtTheClose, "b.h264"}}) {
         host_.progress.Clear();
-        ToFile(*recording, name);
+        ToPath(*recording, disk.Path(name));
         ASSERT_TRUE(host_.AwaitEnd());
         EXPECT_GE(host_.Count(kWriteFailed), 1U) << name;
     }
 
     host_.progress.Clear();
-    const DvrHandle handle = ToFile(Minute(9, {}), "c.h264");
+    const DvrHandle handle = ToPath(Minute(9, {}), disk.Path("c.h264"));
     Send(Video(1500));
     host_.progress.WaitFor(1);
     NET_SDK_StopGetFile(handle);

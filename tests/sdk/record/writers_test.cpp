@@ -63,12 +63,12 @@ protected:
         return pictures;
     }
 
-    void ExpectPlayableStartOfClip(const std::vector<Bytes>& pictures) {
+    static void ExpectPlayableStartOfClip(const std::string& avi, const std::vector<Bytes>& pictures) {
         ASSERT_FALSE(pictures.empty());
-        EXPECT_TRUE(AviChunks(avi_)["00dc"] == pictures);
+        EXPECT_TRUE(AviChunks(avi)["00dc"] == pictures);
         if (CanRunFfmpeg()) {
             const size_t size = pictures.size() * kClipWidth * kClipHeight * 3 / 2;
-            EXPECT_TRUE(DecodePictures(avi_) ==
+            EXPECT_TRUE(DecodePictures(avi) ==
                         ReadBytes(DecodePictures(ClipVideoPath(MediaCodec::kH264)), 0, size));
         }
     }
@@ -198,25 +198,27 @@ TEST_F(Writers, AviAtItsSizeLimitFailsAndStaysPlayable) {
 
     EXPECT_LE(ReadWholeFile(avi_).size(), kLimit);
     EXPECT_EQ(AviChunks(avi_)["idx1"].size(), 1u);
-    ExpectPlayableStartOfClip(pictures);
+    ExpectPlayableStartOfClip(avi_, pictures);
 }
 
 TEST_F(Writers, AviOnAFullDiskFailsAndStaysPlayable) {
-    if (!FullDisk::IsAvailable()) {
-        GTEST_SKIP() << "this system cannot limit a file's size";
+    if (!SmallDisk::IsAvailable()) {
+        GTEST_SKIP() << "needs the small disk of scripts/with-wine";
     }
     // With and without room for the index in place of the chunk that failed.
     for (const uint64_t room : {20'000, 30'000, 40'000, 50'000}) {
+        const SmallDisk disk;
+        const std::string avi = disk.Path("a.avi");
         std::vector<Bytes> pictures;
         {
-            const FullDisk disk(room);
+            const FullDisk full(disk, room);
             CAVIConver writer;
-            ASSERT_TRUE(writer.Open(avi_));
+            ASSERT_TRUE(writer.Open(avi));
             pictures = WriteClipUntilItFails(writer);
             const WriteResult closed = writer.Close();
-            EXPECT_EQ(closed, AviChunks(avi_)["idx1"].empty() ? WriteResult::Failed : WriteResult::Ok);
+            EXPECT_EQ(closed, AviChunks(avi)["idx1"].empty() ? WriteResult::Failed : WriteResult::Ok);
         }
-        ExpectPlayableStartOfClip(pictures);
+        ExpectPlayableStartOfClip(avi, pictures);
     }
 }
 

@@ -18,16 +18,22 @@ uint64_t ExchangeLimit(uint64_t fileSize) {
 
 }  // namespace
 
-bool FullDisk::IsAvailable() {
+bool SmallDisk::IsAvailable() {
     return true;
 }
 
-FullDisk::FullDisk(uint64_t fileSize) : previous_(ExchangeLimit(fileSize)) {
-    std::signal(SIGXFSZ, SIG_IGN);
+std::filesystem::path SmallDisk::Root() {
+    return std::filesystem::temp_directory_path();
 }
 
-FullDisk::~FullDisk() {
-    ExchangeLimit(previous_);
+// The limit is the process's own, so any folder serves, and any number of them.
+std::shared_ptr<void> SmallDisk::TakeTurn() {
+    return nullptr;
+}
+
+FullDisk::FullDisk(const SmallDisk& /*disk*/, uint64_t room) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    undo_ = [previous = ExchangeLimit(room)] { ExchangeLimit(previous); };
 }
 
 }  // namespace dvrlink::test
