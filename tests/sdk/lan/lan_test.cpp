@@ -169,11 +169,8 @@ TEST(LanSearch, MayBeStoppedFromItsCallbackAndAfterCleanup) {
 TEST(LanSearch, ShowsASenderThatNeverEndsItsFrameOnlyWhenItSendsMore) {
     RunInOwnNetwork([](TestNetwork& network) {
         const NetworkLink& link = network.AddLink();
-        const auto socketAt = [&](int index) {
-            return link.OnDeviceSide([&] { return std::make_unique<UdpSocket>(link.DeviceAddress(index)); });
-        };
-        const auto forger = socketAt(1);
-        const auto device = socketAt(2);
+        const auto forger = link.OpenDeviceSocket(link.DeviceAddress(1));
+        const auto device = link.OpenDeviceSocket(link.DeviceAddress(2));
         const Bytes unfinished = EncodeFrame(SearchAnswer(DeviceRecord(0)));
         Collector<Bytes> records;
         const Host host;
