@@ -24,9 +24,11 @@ constexpr uint16_t kUpgradePiece = 1522;
 constexpr uint16_t kFrontUpgradePiece = 1674;
 constexpr uint16_t kMusic = 1902;
 
-/// Their replies carry the request's id plus one.
-constexpr uint16_t kControlRequests[] = {1410, 1420, 1430, 1520, 1560, 1562, 1570, 1572,
+/// Their replies carry the request's id plus one, except for a PTZ query, which is a read.
+constexpr uint16_t kControlRequests[] = {1400, 1410, 1420, 1430, 1520, 1560, 1562, 1570, 1572,
                                          1574, 1576, 1654, 1666, 1672, 1900, 1902, 2030};
+constexpr uint16_t kPtz = 1400;
+constexpr uint32_t kPtzQuery = 36;  // the PTZ command of a configuration read
 
 constexpr uint32_t kMusicPieceSubType = 3;
 constexpr size_t kLiveStreamKindWord = 2;  // in the payload of a live bind or control request

@@ -40,7 +40,9 @@ bool Request::IsFilePiece() const {
 }
 
 WireFrame Request::ReplyFrame(Bytes replyBody) const {
-    const bool isControl = IsAmong(kControlRequests, command) && !IsFilePiece();
+    // File pieces are acknowledged under their own ids, and a PTZ query is a read.
+    const bool ownId = IsFilePiece() || (command == kPtz && Word(0) == kPtzQuery);
+    const bool isControl = IsAmong(kControlRequests, command) && !ownId;
     return {.session = link->Session(),
             .requestId = isControl ? requestId + 1 : requestId,
             .camera = camera,
