@@ -72,7 +72,7 @@ bool Answers(uint16_t command, const RequestRoute& request) {
 }
 
 Ref<CDvrRequestChannel> FindControlRequest(CRequestList& requests, const DvrCmdHead& head) {
-    auto request = requests.Find(head.requestId - 1);
+    auto request = requests.Find(head.requestId - 1, head.command);
     if (request && request->GetType() != DVR_CHANNEL_CONTROL) {
         request = nullptr;
     }
@@ -132,7 +132,7 @@ Ref<CDvrChannel> CDvrDevice::GetChannel(const DvrCmdHead& head, ByteSpan body) {
     if (!replyHead && IsAmong(kDroppedWithoutHead, head.command)) {
         return nullptr;
     }
-    const auto request = requests_.Find(head.requestId);
+    const auto request = requests_.Find(head.requestId, head.command);
     return request && Answers(head.command, request->GetRoute()) ? request : nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "device/request_channel.h"
@@ -9,22 +10,42 @@
 
 namespace dvrlink {
 
-/// A device's requests in flight, by their ids. All kinds draw from one counter, so an id names one request.
+/// A device's requests in flight, by their ids. All kinds draw from one counter, so an id names one request,
+/// and a reply reaches only the waiting request of its id whose command it answers.
 ///
-/// `mutex_` is held for writing from before a request is sent until it is filed: no reply can look too soon.
+/// A request is numbered as its frame goes out, when its command is known.
+///
+/// `mutex_` guards the requests and the counter, and is held for writing from before a request is sent until
+/// it is filed, so that no reply can look too soon.
 class CRequestList {
 public:
-    /// Sends under the next id and files the channel, if there is one. A failed send uses up no id.
+    /// Sends under the next free id and files the channel, if there is one. A failed send uses up no id.
     bool Send(RequestTarget to, const RequestSender& send, Ref<CDvrRequestChannel> channel);
-    Ref<CDvrRequestChannel> Find(uint32_t requestId);
+    /// The waiting request of this id, if a reply of this command answers it.
+    Ref<CDvrRequestChannel> Find(uint32_t requestId, uint16_t replyCommand);
     /// The multi-picture snapshot whose parts are arriving.
     Ref<CDvrRequestChannel> FindCollecting();
     void Remove(const CDvrChannel& channel);
     std::vector<Ref<CDvrChannel>> All();
 
 private:
+    struct Sent {
+        uint32_t id;
+        uint16_t command;
+    };
+
+    struct Entry {
+        Ref<CDvrRequestChannel> channel;
+        uint16_t command = 0;
+    };
+
+    class Counter;
+
+    // Called with `mutex_` held.
+    uint32_t FreeId() const;
+
     MirelTools::CReadWriteMutex mutex_;
-    std::map<uint32_t, Ref<CDvrRequestChannel>> requests_;
+    std::map<uint32_t, Entry> requests_;
     uint32_t nextId_ = 0;
 };
 
