@@ -163,7 +163,7 @@ Cdeviceconfig::Answer Cdeviceconfig::Query(const ConfigTarget& target, ByteSpan 
                                  input);
     };
     if (!wait) {
-        return {SendWithoutWaiting(device_, send)};
+        return {SendWithoutWaiting(device_, SearchChanParam{.send = send})};
     }
     // The record is taken here, because the result of the wait holds none after a refusal.
     std::optional<ByteVector> record;

@@ -65,11 +65,12 @@ void CDvrDevice::SetTalkFormat(const TalkFormat& format) {
     talkFormat_ = format;
 }
 
-bool CDvrDevice::SendRequest(const RequestSender& send, const Ref<CDvrRequestChannel>& channel) {
-    const std::atomic<bool>& refused = channel && channel->GetRoute().endsStream ? closed_ : loggingOut_;
+bool CDvrDevice::SendRequest(const RequestRoute& route, const RequestSender& send,
+                             const Ref<CDvrRequestChannel>& channel) {
+    const std::atomic<bool>& refused = route.endsStream ? closed_ : loggingOut_;
     // Tested under the list's lock, so that the logout finds every request that got through.
     const auto sendUnlessRefused = [&](const RequestTarget& to) { return !refused && send(to); };
-    return requests_.Send(CommandTarget(), sendUnlessRefused, channel);
+    return requests_.Send(CommandTarget(), route, sendUnlessRefused, channel);
 }
 
 void CDvrDevice::RemoveChannel(const CDvrChannel& channel) {

@@ -81,7 +81,8 @@ public:
     /// For a frame on the command connection that needs no id from the request counter.
     RequestTarget CommandTarget(uint32_t requestId = 0) { return {*command_, login_.sessionId, requestId}; }
     /// What SendAndWait and SendWithoutWaiting are built on. The channel may be null.
-    bool SendRequest(const RequestSender& send, const Ref<CDvrRequestChannel>& channel);
+    bool SendRequest(const RequestRoute& route, const RequestSender& send,
+                     const Ref<CDvrRequestChannel>& channel);
 
     /// The channel factory. A stream's open connects, binds and waits for the device, 5000 ms where the
     /// time-out is 0; the callback may run before it returns. A failure without a more telling code, such

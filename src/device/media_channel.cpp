@@ -21,7 +21,7 @@ bool CDvrLiveChannel::SendData(bool flag) {
     const auto send = [&](const RequestTarget& to) {
         return SendRealPlayRequest(to, stream_, flag ? LiveOperation::FlagOn : LiveOperation::FlagOff);
     };
-    return !IsClosed() && SendWithoutWaiting(GetDevice(), send) == NET_SDK_NOERROR;
+    return !IsClosed() && SendWithoutWaiting(GetDevice(), ControlChanParam{.send = send}) == NET_SDK_NOERROR;
 }
 
 void CDvrLiveChannel::OnClose() {

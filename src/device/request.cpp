@@ -11,7 +11,7 @@ Result<DvrReply> Transact(CDvrDevice& device, const RequestRoute& route, const R
                           const ReplyDecoder& decode, uint32_t timeoutMs, SdkErrorCode notSentError,
                           Cancellation* cancel = nullptr) {
     const Owned channel(MakeRef<CDvrRequestChannel>(device, route, decode));
-    if (!device.SendRequest(send, channel.Share())) {
+    if (!device.SendRequest(route, send, channel.Share())) {
         return Failure{notSentError};
     }
     Cancellation never;
@@ -29,18 +29,28 @@ Result<DvrReply> Transact(CDvrDevice& device, const RequestRoute& route, const R
     return std::move(*reply);
 }
 
+RequestRoute RouteOf(const ControlChanParam& request) {
+    return {.type = DVR_CHANNEL_CONTROL, .snapshot = request.snapshot, .endsStream = request.endsStream};
+}
+
+RequestRoute RouteOf(const SearchChanParam& request) {
+    return {.type = DVR_CHANNEL_SEARCH, .searchKind = request.kind};
+}
+
+SdkErrorCode Post(CDvrDevice& device, const RequestRoute& route, const RequestSender& send) {
+    return device.SendRequest(route, send, nullptr) ? NET_SDK_NOERROR : NET_SDK_OPEN_CHANNEL_ERROR;
+}
+
 }  // namespace
 
 Result<DvrReply> SendAndWait(CDvrDevice& device, const ControlChanParam& request, uint32_t timeoutMs) {
-    const RequestRoute route{
-        .type = DVR_CHANNEL_CONTROL, .snapshot = request.snapshot, .endsStream = request.endsStream};
-    return Transact(device, route, request.send, request.decode, timeoutMs, request.notSentError,
+    return Transact(device, RouteOf(request), request.send, request.decode, timeoutMs, request.notSentError,
                     request.cancel);
 }
 
 Result<DvrReply> SendAndWait(CDvrDevice& device, const SearchChanParam& request, uint32_t timeoutMs) {
-    return Transact(device, {.type = DVR_CHANNEL_SEARCH, .searchKind = request.kind}, request.send,
-                    request.decode, timeoutMs, NET_SDK_OPEN_CHANNEL_ERROR);
+    return Transact(device, RouteOf(request), request.send, request.decode, timeoutMs,
+                    NET_SDK_OPEN_CHANNEL_ERROR);
 }
 
 Result<DvrReply> SendAndWait(CDvrDevice& device, const ConfigChanParam& request, uint32_t timeoutMs) {
@@ -48,8 +58,12 @@ Result<DvrReply> SendAndWait(CDvrDevice& device, const ConfigChanParam& request,
                     NET_SDK_OPEN_CHANNEL_ERROR);
 }
 
-SdkErrorCode SendWithoutWaiting(CDvrDevice& device, const RequestSender& send) {
-    return device.SendRequest(send, nullptr) ? NET_SDK_NOERROR : NET_SDK_OPEN_CHANNEL_ERROR;
+SdkErrorCode SendWithoutWaiting(CDvrDevice& device, const ControlChanParam& request) {
+    return Post(device, RouteOf(request), request.send);
+}
+
+SdkErrorCode SendWithoutWaiting(CDvrDevice& device, const SearchChanParam& request) {
+    return Post(device, RouteOf(request), request.send);
 }
 
 }  // namespace dvrlink

@@ -58,6 +58,7 @@ Result<DvrReply> SendAndWait(CDvrDevice& device, const SearchChanParam& request,
 Result<DvrReply> SendAndWait(CDvrDevice& device, const ConfigChanParam& request, uint32_t timeoutMs);
 
 /// Sends a request under a fresh id; its reply will be dropped. NET_SDK_OPEN_CHANNEL_ERROR when not sent.
-SdkErrorCode SendWithoutWaiting(CDvrDevice& device, const RequestSender& send);
+SdkErrorCode SendWithoutWaiting(CDvrDevice& device, const ControlChanParam& request);
+SdkErrorCode SendWithoutWaiting(CDvrDevice& device, const SearchChanParam& request);
 
 }  // namespace dvrlink

@@ -5,15 +5,19 @@ namespace {
 
 using Lock = MirelTools::CReadWriteMutexLock;
 
+uint32_t ReplyIdOf(uint32_t requestId, bool control) {
+    return control ? requestId + 1 : requestId;
+}
+
 }  // namespace
 
 /// Numbers the one request that Send sends.
 class CRequestList::Counter final : public IRequestNumbering {
 public:
-    explicit Counter(const CRequestList& list) : list_(list) {}
+    Counter(const CRequestList& list, bool control) : list_(list), control_(control) {}
 
     uint32_t Number(uint16_t command) override {
-        sent = Sent{list_.FreeId(), command};
+        sent = Sent{list_.FreeId(command, control_), command, control_};
         return sent->id;
     }
 
@@ -21,29 +25,38 @@ public:
 
 private:
     const CRequestList& list_;
+    const bool control_;
 };
 
-bool CRequestList::Send(RequestTarget to, const RequestSender& send, Ref<CDvrRequestChannel> channel) {
+bool CRequestList::Send(RequestTarget to, const RequestRoute& route, const RequestSender& send,
+                        Ref<CDvrRequestChannel> channel) {
     const Lock lock(mutex_, Lock::Write);
-    Counter counter(*this);
+    Counter counter(*this, route.type == DVR_CHANNEL_CONTROL);
     to.numbering = &counter;
     if (!send(to) || !counter.sent) {
         return false;
     }
-    nextId_ = counter.sent->id + 1;
+    latest_ = counter.sent;
+    nextId_ = latest_->id + 1;
     if (channel) {
-        requests_.emplace(counter.sent->id, Entry{std::move(channel), counter.sent->command});
+        requests_.emplace(latest_->id, Entry{std::move(channel), latest_->command});
     }
     return true;
 }
 
-uint32_t CRequestList::FreeId() const {
+uint32_t CRequestList::FreeId(uint16_t command, bool control) const {
     uint32_t id = nextId_;
     // After the counter has wrapped, a write that waits without limit may still hold its id.
-    while (requests_.contains(id)) {
+    while (requests_.contains(id) || MayStillBeAnswered(command, ReplyIdOf(id, control))) {
         ++id;
     }
     return id;
+}
+
+// Ids only grow, so only the latest request can be answered under an id that the counter is yet to give: so
+// is a PTZ command, which nobody waits for, under that of a read that follows.
+bool CRequestList::MayStillBeAnswered(uint16_t command, uint32_t replyId) const {
+    return latest_ && latest_->command == command && ReplyIdOf(latest_->id, latest_->control) == replyId;
 }
 
 Ref<CDvrRequestChannel> CRequestList::Find(uint32_t requestId, uint16_t replyCommand) {

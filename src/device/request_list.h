@@ -13,14 +13,17 @@ namespace dvrlink {
 /// A device's requests in flight, by their ids. All kinds draw from one counter, so an id names one request,
 /// and a reply reaches only the waiting request of its id whose command it answers.
 ///
-/// A request is numbered as its frame goes out, when its command is known.
+/// A control request is answered under its id plus one, the others under their ids. So a request is numbered
+/// as its frame goes out, when its command is known, and is given no id under which the device may still
+/// answer an earlier request of the same command.
 ///
 /// `mutex_` guards the requests and the counter, and is held for writing from before a request is sent until
 /// it is filed, so that no reply can look too soon.
 class CRequestList {
 public:
     /// Sends under the next free id and files the channel, if there is one. A failed send uses up no id.
-    bool Send(RequestTarget to, const RequestSender& send, Ref<CDvrRequestChannel> channel);
+    bool Send(RequestTarget to, const RequestRoute& route, const RequestSender& send,
+              Ref<CDvrRequestChannel> channel);
     /// The waiting request of this id, if a reply of this command answers it.
     Ref<CDvrRequestChannel> Find(uint32_t requestId, uint16_t replyCommand);
     /// The multi-picture snapshot whose parts are arriving.
@@ -32,6 +35,7 @@ private:
     struct Sent {
         uint32_t id;
         uint16_t command;
+        bool control;
     };
 
     struct Entry {
@@ -42,11 +46,13 @@ private:
     class Counter;
 
     // Called with `mutex_` held.
-    uint32_t FreeId() const;
+    uint32_t FreeId(uint16_t command, bool control) const;
+    bool MayStillBeAnswered(uint16_t command, uint32_t replyId) const;
 
     MirelTools::CReadWriteMutex mutex_;
     std::map<uint32_t, Entry> requests_;
     uint32_t nextId_ = 0;
+    std::optional<Sent> latest_;  // the request that went out last under an id from the counter
 };
 
 }  // namespace dvrlink

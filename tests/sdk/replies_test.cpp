@@ -2,12 +2,13 @@
 
 #include "sdk/stream_fixture.h"
 
-// Replies that look alike: the stream requests that always carry the id 0 are answered under the id 1, as is
-// a control request that the counter numbered 0.
+// Replies that look alike: the stream requests that always carry the id 0 are answered under the id 1, and a
+// control request under its id plus one, which a read that follows it may carry.
 namespace dvrlink::test {
 namespace {
 
 constexpr uint32_t kLiveStart = 0;
+constexpr uint32_t kPtzQuery = 36;
 constexpr SdkErrorCode kRefused = -11318;  // the device's status 112
 
 bool IsLiveStart(const Request& request, uint32_t camera) {
@@ -38,6 +39,25 @@ TEST(Replies, TheStopOfAStreamDoesNotAnswerAKeyFrame) {
     session.device.Release(1413);
     EXPECT_EQ(view.get(), kRefused);
     EXPECT_EQ(made.get(), kRefused);
+}
+
+TEST(Replies, ALateAnswerToAPtzCommandDoesNotAnswerTheReadThatFollows) {
+    Session session;
+    std::optional<Request> command;  // only for the device's thread of the command connection
+    session.device.On(1400, [&](const Request& request) {
+        if (request.Word(0) != kPtzQuery) {
+            command = request;
+            return;
+        }
+        command->Reply();
+        request.ReplyRaw(Words({0, 100, 5, 6}));
+    });
+    ASSERT_EQ(NET_SDK_PTZControl(session.login, 2, 1, 3, 0, 0, 0), 1);
+    Bytes record(8, 0xEE);
+    uint32_t returned = 0;
+    EXPECT_EQ(NET_SDK_GetDevConfig(session.login, 182, 2, record.data(), 8, &returned, 1), 1);
+    EXPECT_EQ(record, Words({6, 5}));
+    EXPECT_NE(session.device.WaitFor(1400, 1).requestId, session.device.WaitFor(1400).requestId + 1);
 }
 
 }  // namespace

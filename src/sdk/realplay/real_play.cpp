@@ -20,7 +20,8 @@ SdkErrorCode CRealPlay::PauseRealPlay(DvrHandle play, bool pause) {
 }
 
 SdkErrorCode CRealPlay::PTZControl(CDvrDevice& device, const PtzRequest& request) {
-    return SendWithoutWaiting(device, [&](const RequestTarget& to) { return SendPtzRequest(to, request); });
+    const auto send = [&](const RequestTarget& to) { return SendPtzRequest(to, request); };
+    return SendWithoutWaiting(device, ControlChanParam{.send = send});
 }
 
 Result<DvrHandle> CRealPlay::FaceDetectMsg(CDvrDevice& device, HostCallback<FaceMsgCallBack> callback) {
