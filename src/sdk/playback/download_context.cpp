@@ -127,11 +127,7 @@ RequestSender DownloadContext::StartSender(const DownloadStep& step) {
             return false;
         }
         receiving_ = true;
-        const bool sent = SendPlayBackRequest(to, stream, PlayBackKind::Start, startOffset_);
-        if (sent && paused_) {
-            channel_->Pause(true);
-        }
-        return sent;
+        return SendPlayBackRequest(to, stream, PlayBackKind::Start, startOffset_);
     };
 }
 
@@ -168,7 +164,13 @@ SdkErrorCode DownloadContext::DownloadNextFile(const DownloadStep& step) {
     if (const SdkErrorCode error = OpenStep(step)) {
         return error;
     }
-    return RequestStreamStart(*device_, StartSender(step), &stop_).Error();
+    const SdkErrorCode error = RequestStreamStart(*device_, StartSender(step), &stop_).Error();
+    // Not from the start's sender, which sends nothing else: a pause carries id 0, and if the start did too,
+    // the pause's reply would be taken for the start's.
+    if (const std::lock_guard lock(mutex_); error == NET_SDK_NOERROR && paused_ && receiving_) {
+        channel_->Pause(true);
+    }
+    return error;
 }
 
 void DownloadContext::OnDownloadData(ByteSpan block) {
