@@ -8,11 +8,20 @@ namespace dvrlink::test {
 namespace {
 
 constexpr uint32_t kLiveStart = 0;
+constexpr uint32_t kLiveStop = 1;
 constexpr uint32_t kPtzQuery = 36;
 constexpr SdkErrorCode kRefused = -11318;  // the device's status 112
 
+bool IsLiveRequest(const Request& request, uint32_t operation, uint32_t camera) {
+    return request.command == 1410 && request.Word(0) == operation && request.SubCamera() == camera;
+}
+
 bool IsLiveStart(const Request& request, uint32_t camera) {
-    return request.command == 1410 && request.Word(0) == kLiveStart && request.SubCamera() == camera;
+    return IsLiveRequest(request, kLiveStart, camera);
+}
+
+bool IsLiveStop(const Request& request, uint32_t camera) {
+    return IsLiveRequest(request, kLiveStop, camera);
 }
 
 TEST(Replies, TheStopOfAStreamDoesNotAnswerAKeyFrame) {
@@ -39,6 +48,33 @@ TEST(Replies, TheStopOfAStreamDoesNotAnswerAKeyFrame) {
     session.device.Release(1413);
     EXPECT_EQ(view.get(), kRefused);
     EXPECT_EQ(made.get(), kRefused);
+}
+
+TEST(Replies, AStreamRequestUnderIdZeroWaitsForTheStartThatHasThatId) {
+    Session session;
+    std::promise<Request> firstStart;
+    session.device.On(1410, [&](const Request& request) {
+        if (IsLiveStart(request, 0)) {
+            firstStart.set_value(request);
+        } else if (IsLiveStart(request, 1)) {
+            request.ReplyStatus(112);
+        } else {
+            session.device.AnswerByDefault(request);
+        }
+    });
+    auto first = std::async(std::launch::async, [&] { return ErrorOf(OpenView(session.login, {0})); });
+    const Request start = firstStart.get_future().get();
+    EXPECT_EQ(start.requestId, 0U);
+
+    // The second view is refused. Its stop, which carries id 0 too, must not go out before the first start
+    // has its answer, or that stop's answer would be taken for the start's.
+    auto second = std::async(std::launch::async, [&] { return ErrorOf(OpenView(session.login, {1})); });
+    session.device.WaitFor([](const Request& request) { return IsLiveStart(request, 1); });
+    EXPECT_FALSE(Eventually([&] { return session.device.Count(1410) > 2; }, Milliseconds(100)));
+    start.ReplyStatus(112);
+    EXPECT_EQ(first.get(), kRefused);
+    EXPECT_EQ(second.get(), kRefused);
+    session.device.WaitFor([](const Request& request) { return IsLiveStop(request, 1); });
 }
 
 TEST(Replies, ALateAnswerToAPtzCommandDoesNotAnswerTheReadThatFollows) {
