@@ -101,7 +101,6 @@ Result<Owned<CDvrFaceChannel>> CDvrDevice::CreateChannel(const FaceChanParam& pa
 Result<Owned<CDvrDownLoadChannel>> CDvrDevice::CreateChannel(const DownloadChanParam& param) {
     const uint32_t camera = param.stream.record.channel;
     leftovers_.AwaitSilence({ChannelTypeOf(param.stream), camera}, loggingOut_);
-    const std::lock_guard lock(openMutex_);
     if (camera >= GetChannelTotal() || !EnsurePlayBackConnection(param)) {
         return kNotOpened;
     }
@@ -135,9 +134,18 @@ Result<Owned<CDvrUpgradeChannel>> CDvrDevice::CreateChannel(const DvrUpgradePara
     return File(Owned(MakeRef<CDvrUpgradeChannel>(*this, param)));
 }
 
+bool CDvrDevice::HasPlayBackConnection() {
+    const std::lock_guard lock(mutex_);
+    return !playBackConnections_.empty() && playBackConnections_.back()->IsConnected();
+}
+
+// Only a bind takes `openMutex_`: a stream on the bound connection waits for no other open.
 bool CDvrDevice::EnsurePlayBackConnection(const DownloadChanParam& param) {
-    if (const std::lock_guard lock(mutex_);
-        !playBackConnections_.empty() && playBackConnections_.back()->IsConnected()) {
+    if (HasPlayBackConnection()) {
+        return true;
+    }
+    const std::lock_guard opening(openMutex_);
+    if (HasPlayBackConnection()) {
         return true;
     }
     auto bound =

@@ -41,8 +41,9 @@ struct DvrLoginInfo {
 /// hold references to it until they are closed, which CloseAllConnections sees to.
 ///
 /// Host threads open and close channels, delivery threads look them up, the ticker drives the heartbeat.
-/// The containers have their own locks. `openMutex_` lets one stream open run at a time and is held while
-/// it waits; `mutex_` guards the talk format and the playback connections and is never held while waiting.
+/// The containers have their own locks. `openMutex_` lets one stream open that binds a connection run at a
+/// time and is held while it waits; `mutex_` guards the talk format and the playback connections and is
+/// never held while waiting.
 class CDvrDevice final : public MirelTools::IReferable {
 public:
     using DisconnectCallback = std::function<void(CDvrDevice&)>;
@@ -124,6 +125,7 @@ private:
 
     // The channel factory.
     Result<BoundConnection> Bind(const RequestSender& send, uint16_t command, uint32_t timeoutMs);
+    bool HasPlayBackConnection();
     bool EnsurePlayBackConnection(const DownloadChanParam& param);
     template <typename Channel>
     Result<Owned<Channel>> File(Owned<Channel> channel);

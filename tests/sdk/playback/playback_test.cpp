@@ -281,6 +281,24 @@ TEST_F(Playback, CallbackMayStopItsPlaybackOrLogOut) {
     EXPECT_THAT(Operations(device_, 4), ElementsAre(0, 1, 0, 1));
 }
 
+TEST_F(Playback, OnTheBoundConnectionOpensWhileALiveViewWaitsForItsBind) {
+    ASSERT_NE(Play(unserved_), 0U);
+    device_.Hold(1413);
+    const RealPlayClientInfo camera{};
+    auto view =
+        std::async(std::launch::async, [&] { return NET_SDK_RealPlay(session_.login, &camera, 0x7FFFFFFF); });
+    device_.WaitFor(1413);
+
+    Recording ofAnotherCamera = unserved_;
+    ofAnotherCamera.camera = 2;
+    auto second = std::async(std::launch::async, [&] { return Play(ofAnotherCamera); });
+    EXPECT_EQ(second.wait_for(kPatience), std::future_status::ready);
+    device_.Release(1413);
+    EXPECT_NE(view.get(), 0U);
+    EXPECT_NE(second.get(), 0U);
+    EXPECT_EQ(device_.Count(1424), 1U);
+}
+
 TEST_F(Playback, FailedStartSaysWhyAndStopsAgain) {
     Recording missingCamera = unserved_;
     missingCamera.camera = 4;
