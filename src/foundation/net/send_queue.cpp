@@ -28,6 +28,11 @@ void CSendQueue::OnSent(CPerHandleData& key, size_t bytes, Finished& finished) {
     Pump(key, finished);
 }
 
+bool CSendQueue::IsBroken() {
+    const std::lock_guard lock(mutex_);
+    return broken_;
+}
+
 // Sends until the queue is empty or its first item is posted. False when a send failed on the way.
 bool CSendQueue::Pump(CPerHandleData& key, Finished& finished) {
     bool allSent = true;

@@ -21,8 +21,8 @@ struct SendQueueItem {
 /// Puts buffers on one socket in order. What the system takes at once is sent on the caller's thread, so a
 /// request that precedes a close is not left behind in the queue.
 ///
-/// A stream that has failed a send has a hole: it is shut down, which its receive reports as the loss, and
-/// takes nothing more. A datagram that fails is dropped alone. `mutex_` guards all; any thread may enter.
+/// A stream that has failed a send has a hole: it is shut down and takes nothing more. A datagram that
+/// fails is dropped alone. `mutex_` guards all; any thread may enter.
 class CSendQueue {
 public:
     /// A send is refused while more than this many wait behind the one in progress.
@@ -37,6 +37,8 @@ public:
     SendResult Send(CPerHandleData& key, SendQueueItem item, Finished& finished);
     /// Goes on after the posted send took this many bytes; none means that it failed.
     void OnSent(CPerHandleData& key, size_t bytes, Finished& finished);
+    /// True once a stream's send has failed.
+    bool IsBroken();
 
 private:
     bool Pump(CPerHandleData& key, Finished& finished);

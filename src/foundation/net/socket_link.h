@@ -53,6 +53,7 @@ private:
     size_t OfferAndReadOn(size_t bytes);
     void ContinueReading();
     void Acknowledge(const CSendQueue::Finished& finished);
+    void LoseIfBroken();
 
     ITPObject& transport_;
     const Ref<ITPListener> listener_;  // contains the transport, and so keeps that alive too

@@ -178,6 +178,26 @@ TEST(Engine, AConnectionThatIsHeldBackIsNotTakenForSilent) {
     adapter->transport.Close();
 }
 
+TEST(Engine, ASendThatFailsLosesTheConnectionThoughNothingIsBeingRead) {
+    const ScopedEngine engine;
+    TcpListener listener;
+    const auto adapter = MakeRef<FullListener>();
+    ASSERT_EQ(adapter->transport.Connect(kLoopback, listener.Port(), 20000), ConnectResult::Connected);
+    auto peer = listener.Accept();
+    peer->Send(kFrame);
+    EXPECT_TRUE(Eventually([&] { return adapter->barrier.Arrivals() == 1; }));
+    peer.reset();
+
+    // The first send after the peer's close is taken; the peer's answer to it breaks the next.
+    const CAutoBufferPtr data = CAutoBuffer::Create(ToVector(kFrame));
+    SendResult result = SendResult::Sent;
+    EXPECT_TRUE(Eventually([&] { return (result = adapter->transport.Send(0, data)) != SendResult::Sent; }));
+    EXPECT_EQ(result, SendResult::Failed);
+    EXPECT_FALSE(adapter->transport.IsConnected());
+    adapter->barrier.Open();
+    adapter->transport.Close();
+}
+
 TEST(Engine, RepeatedStartsAndStopsLeaveNoThreadOrDescriptor) {
     const auto cycle = [] {
         const ScopedEngine engine;
