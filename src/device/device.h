@@ -54,8 +54,9 @@ public:
     CDvrDevice(const DvrLoginInfo& login, Owned<CTcpCliSocket> commandConnection, std::string address,
                uint16_t port);
 
-    /// Begins to dispatch what arrives. The callback reports the loss of the command connection, once, even
-    /// one that happened before this call. It runs on an engine thread or the ticker and must not wait.
+    /// Begins to dispatch what arrives. The callback reports the loss of the command connection once, even
+    /// one that happened before this call, and only after the frames that arrived before the loss have been
+    /// dispatched. It runs on a delivery thread, or on this one, and must not wait.
     void Start(DisconnectCallback onDisconnect);
     /// Sends the heartbeat and checks the receive time-out; to be called about once a second.
     void KeepAlive() { command_->OnTimer(); }

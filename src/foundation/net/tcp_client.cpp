@@ -73,17 +73,11 @@ void TPTCPClient::Close() {
     ReplaceLink(nullptr);
 }
 
-void TPTCPClient::CloseWhenDrained() {
-    if (const auto link = Link(); link && link->IsLost()) {
-        link->ReportWhenDrained();
-    }
-}
-
-void TPTCPClient::OnLinkDrained(CSocketLink& link) {
-    link.Close();
+void TPTCPClient::CloseLost(uint32_t socketId) {
+    Owned<CSocketLink> lost;  // closed once the lock has been released
     const std::lock_guard lock(mutex_);
-    if (link_.Get() == &link) {
-        link_ = nullptr;
+    if (link_ && link_->GetId() == socketId && link_->IsLost()) {
+        lost = Owned(std::exchange(link_, nullptr));
     }
 }
 

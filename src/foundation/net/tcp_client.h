@@ -38,12 +38,13 @@ public:
 
     /// Reports nothing, and ends automatic reconnection.
     void Close();
-    /// Closes a lost connection once the frames that it brought have been delivered.
-    void CloseWhenDrained();
+    /// Closes the connection of this id if it is the one in use and lost; a later one stays.
+    void CloseLost(uint32_t socketId);
 
 private:
-    void OnLinkLost(CSocketLink& link) override { listener_.onClose(link.GetId()); }
-    void OnLinkDrained(CSocketLink& link) override;
+    // A loss is reported once the frames that came before it have gone up, so that none is lost to it.
+    void OnLinkLost(CSocketLink& link) override { link.ReportWhenDrained(); }
+    void OnLinkDrained(CSocketLink& link) override { listener_.onClose(link.GetId()); }
 
     Ref<CSocketLink> Link() const;
     Owned<CSocketLink> ReplaceLink(Ref<CSocketLink> link);

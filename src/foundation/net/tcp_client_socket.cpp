@@ -83,7 +83,7 @@ void CTcpCliSocket::onClose(uint32_t socketId) {
     if (callbacks->onLoss) {
         callbacks->onLoss(socketId);
     } else {
-        transport_.CloseWhenDrained();
+        transport_.CloseLost(socketId);
     }
 }
 

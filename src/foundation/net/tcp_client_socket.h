@@ -13,8 +13,8 @@ namespace dvrlink {
 /// A connection to a device, in frames. It sets the login reply aside, because that arrives before there is
 /// a session to take it.
 ///
-/// With a close callback a lost connection stays open until its holder closes it. Without one it closes
-/// itself, after the frames that arrived before the loss have been delivered.
+/// A loss is reported once the frames that arrived before it have been delivered. With a close callback the
+/// lost connection then stays open until its holder closes it; without one it closes itself.
 class CTcpCliSocket final : public CTcpSocket {
 public:
     ConnectResult Connect(const std::string& host, uint16_t port, uint32_t timeoutMs);

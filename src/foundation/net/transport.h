@@ -35,7 +35,8 @@ public:
     /// False refuses a server's new client.
     virtual bool onAccept(uint32_t /*connectionId*/, const platform::Endpoint& /*peer*/) { return false; }
     virtual void onClientClose(uint32_t /*connectionId*/) {}
-    /// The connection was lost; reported once, on a worker or on the thread that ticks the transport.
+    /// The connection was lost; reported once. A TCP client reports it on a delivery thread, after the frames
+    /// that it received before; a datagram socket on a worker.
     virtual void onClose(uint32_t /*socketId*/) {}
     virtual void onReconnect(uint32_t /*socketId*/) {}
 };

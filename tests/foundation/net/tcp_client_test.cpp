@@ -1,4 +1,5 @@
 #include "foundation/net/tcp_fixture.h"
+#include "support/latch.h"
 #include "support/test_clock.h"
 
 namespace dvrlink::test {
@@ -107,6 +108,23 @@ TEST(TcpClient, APeerThatVanishesInMidSendIsOneLoss) {
     EXPECT_EQ(pair.losses.Size(), 1U);
 }
 
+TEST(TcpClient, ALossIsReportedOnlyAfterTheFramesThatCameBeforeIt) {
+    Latch mayGoOn(1);
+    Collector<size_t> framesBeforeLoss;
+    const ScopedEngine engine;
+    ConnectedPair pair;
+    pair.client->SetCallbacks([&](uint32_t) { framesBeforeLoss.Add(pair.frames.Size()); },
+                              [&](uint32_t, ByteSpan frame) {
+                                  pair.frames.Add(ToVector(frame));
+                                  mayGoOn.Wait();
+                              });
+    pair.peer->Send(Concat({kSmallFrame, kSmallFrame, kSmallFrame}));
+    pair.peer.reset();
+    ASSERT_TRUE(Eventually([&] { return !pair.client->IsConnected(); }));
+    mayGoOn.CountDown();
+    EXPECT_EQ(framesBeforeLoss.WaitFor(1), std::vector<size_t>{3});
+}
+
 TEST(TcpClient, ALossBeforeTheCallbacksIsReportedToThem) {
     const ScopedEngine engine;
     ConnectedPair pair;
@@ -145,7 +163,7 @@ TEST(TcpClient, BeatsEvery15SecondsAndGivesUpAfter45OfSilence) {
     tickAfter(42000);
     EXPECT_EQ(pair.losses.Size(), 0U);
     tickAfter(3001);
-    EXPECT_EQ(pair.losses.Size(), 1U);
+    EXPECT_EQ(pair.losses.WaitFor(1).size(), 1U);
     tickAfter(60000);
     EXPECT_EQ(pair.losses.Size(), 1U);
 }
