@@ -18,8 +18,9 @@ DVRLINK_ASSERT_SIZE(DvrSmartParam, 72);
 
 /*
  * Both callbacks are called, in this order, for everything that either kind of alarm channel brings; the
- * block that it did not bring is all zero. Under a backlog the newest comes first, and a device that is
- * 64 MB ahead of the host loses further messages until the host catches up.
+ * block that it did not bring is all zero. Under a backlog the newest comes first; a lost device's messages
+ * all come before its loss is reported. A device that is 64 MB ahead of the host loses further messages
+ * until the host catches up.
  *
  * They run on the dispatcher thread with no lock held, and may call anything but NET_SDK_Init and
  * NET_SDK_Cleanup. The data is valid only during the call.

@@ -58,6 +58,8 @@ public:
     /// one that happened before this call, and only after the frames that arrived before the loss have been
     /// dispatched. It runs on a delivery thread, or on this one, and must not wait.
     void Start(DisconnectCallback onDisconnect);
+    /// True the first time only, so that a loss that is noticed twice is reported once.
+    bool TakeLoss() { return !lossTaken_.exchange(true); }
     /// Sends the heartbeat and checks the receive time-out; to be called about once a second.
     void KeepAlive() { command_->OnTimer(); }
 
@@ -143,6 +145,7 @@ private:
     CPendingBind pendingBind_;
     std::atomic<bool> loggingOut_ = false;
     std::atomic<bool> closed_ = false;
+    std::atomic<bool> lossTaken_ = false;
 
     std::mutex openMutex_;
     std::mutex mutex_;

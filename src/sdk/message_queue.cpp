@@ -23,15 +23,24 @@ void CMessageQueue::PushMessage(AlarmMsgRecord record) {
 
 void CMessageQueue::PushDisconnection(CDvrDevice& device) {
     const std::lock_guard lock(mutex_);
-    if (!device.IsLoggingOut()) {
-        disconnections_.emplace_back(&device);
-        changed_.notify_all();
+    if (device.IsLoggingOut() || !device.TakeLoss()) {
+        return;
     }
+    Disconnection& lost = disconnections_.emplace_back(Disconnection{.device = Ref(&device)});
+    const DvrHandle login = HandleOf(device);
+    for (auto record = messages_.begin(); record != messages_.end();) {
+        const auto next = std::next(record);
+        if (record->login == login) {
+            lost.messages.splice(lost.messages.end(), messages_, record);
+        }
+        record = next;
+    }
+    changed_.notify_all();
 }
 
 void CMessageQueue::PurgeMessages(const CDvrDevice& device) {
     const std::lock_guard lock(mutex_);
-    disconnections_.remove_if([&](const Ref<CDvrDevice>& lost) { return lost.Get() == &device; });
+    disconnections_.remove_if([&](const Disconnection& lost) { return lost.device.Get() == &device; });
     messages_.remove_if([&](const AlarmMsgRecord& record) { return record.login == HandleOf(device); });
     backlogBytes_.erase(HandleOf(device));
 }
@@ -54,14 +63,26 @@ CMessageQueue::Item CMessageQueue::WaitForNext(uint64_t run) {
         return Quit{};
     }
     if (!disconnections_.empty()) {
-        Ref<CDvrDevice> lost = std::move(disconnections_.front());
+        Disconnection& first = disconnections_.front();
+        if (!first.messages.empty()) {
+            return TakeFirst(first.messages);
+        }
+        Ref<CDvrDevice> lost = std::move(first.device);
         disconnections_.pop_front();
         return lost;
     }
-    AlarmMsgRecord record = std::move(messages_.front());
-    messages_.pop_front();
-    backlogBytes_[record.login] -= SizeOf(record);
+    return TakeFirst(messages_);
+}
+
+AlarmMsgRecord CMessageQueue::TakeFirst(std::list<AlarmMsgRecord>& records) {
+    AlarmMsgRecord record = std::move(records.front());
+    records.pop_front();
+    Uncount(record);
     return record;
+}
+
+void CMessageQueue::Uncount(const AlarmMsgRecord& record) {
+    backlogBytes_[record.login] -= SizeOf(record);
 }
 
 }  // namespace dvrlink

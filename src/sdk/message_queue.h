@@ -21,9 +21,12 @@ struct AlarmMsgRecord {
     std::array<uint8_t, kSmartParamSize> alarmData{};
 };
 
-/// What waits for the dispatcher thread: lost devices, oldest first, and then messages, newest first.
+/// What waits for the dispatcher thread: lost devices, oldest first, and messages, newest first. A lost
+/// device's messages that were queued before its loss come before it, so that a host that logs it out on
+/// hearing of the loss has had them all.
 ///
-/// `mutex_` guards everything and no other lock is taken under it. Engine threads and the ticker push.
+/// `mutex_` guards everything and no other lock is taken under it. Delivery threads, logins and the
+/// dispatcher push.
 class CMessageQueue {
 public:
     /// Some hundred thousand alarms. Beyond it a device's messages are dropped until the host catches up,
@@ -34,6 +37,7 @@ public:
     using Item = std::variant<Quit, Ref<CDvrDevice>, AlarmMsgRecord>;
 
     void PushMessage(AlarmMsgRecord record);
+    /// Queues the device's loss, once, unless its logout has begun.
     void PushDisconnection(CDvrDevice& device);
     /// Drops all that is queued for a device.
     void PurgeMessages(const CDvrDevice& device);
@@ -44,9 +48,17 @@ public:
     Item WaitForNext(uint64_t run);
 
 private:
+    struct Disconnection {
+        Ref<CDvrDevice> device;
+        std::list<AlarmMsgRecord> messages;  // newest first
+    };
+
+    AlarmMsgRecord TakeFirst(std::list<AlarmMsgRecord>& records);
+    void Uncount(const AlarmMsgRecord& record);
+
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::list<Ref<CDvrDevice>> disconnections_;
+    std::list<Disconnection> disconnections_;
     std::list<AlarmMsgRecord> messages_;
     std::map<DvrHandle, size_t> backlogBytes_;
     uint64_t run_ = 0;

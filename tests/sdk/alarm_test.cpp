@@ -30,6 +30,50 @@ std::vector<uint32_t> Numbers(const std::vector<Message>& messages) {
     return numbers;
 }
 
+/// A host that logs a lost device out at once, noting how many messages came before. Its other callbacks hold
+/// up the thread that calls them, the first time, until the test lets them go on.
+struct HeldHost {
+    using Loss = std::pair<size_t /*messages before*/, DvrBool /*logged out*/>;
+
+    static void OnMessage(DvrHandle login, char* data, uint32_t length, void* user) {
+        auto& host = *static_cast<HeldHost*>(user);
+        Collect(login, data, length, &host.messages);
+        host.mayGoOn.Wait();
+    }
+    static void OnUpgrade(DvrHandle, DvrHandle, uint32_t, uint32_t, void* user) {
+        auto& host = *static_cast<HeldHost*>(user);
+        host.upgradeEvents.Add(1);
+        host.mayGoOn.Wait();
+    }
+    static void OnLoss(DvrHandle login, char*, uint32_t, void* user) {
+        auto& host = *static_cast<HeldHost*>(user);
+        const size_t before = host.messages.Size();
+        host.losses.Add({before, NET_SDK_Logout(login)});
+    }
+
+    Collector<Message> messages;
+    Collector<int> upgradeEvents;
+    Collector<Loss> losses;
+    Latch mayGoOn{1};
+};
+
+// A send fails from the moment that the loss is known.
+bool KnowsOfTheLoss(DvrHandle login) {
+    return Eventually([&] { return !NET_SDK_PTZControl(login, 0, 0, 0, 0, 0, 0); });
+}
+
+WireFrame Numbered(uint32_t number) {
+    return Push(1504, NumberedAlarm(number));
+}
+
+Bytes NumberedBurst(uint32_t first, uint32_t last) {
+    ByteWriter burst;
+    for (uint32_t number = first; number <= last; ++number) {
+        burst.Raw(EncodeFrame(Numbered(number)));
+    }
+    return burst.Take();
+}
+
 TEST(Alarms, AreSubscribedToOnceAndUnsubscribedByCloseOrLogout) {
     const Session session;
     const auto frame = [](uint16_t command) {
@@ -83,13 +127,8 @@ TEST(Alarms, ABurstThatBeginsWithTheSubscriptionArrivesWhole) {
     constexpr uint32_t kCount = 20000;
     Collector<Message> messages;
     Session session;
-    session.device.On(1500, [](const Request& request) {
-        ByteWriter burst;
-        for (uint32_t number = 0; number < kCount; ++number) {
-            burst.Raw(EncodeFrame(Push(1504, NumberedAlarm(number))));
-        }
-        request.link->SendRaw(burst.Take());
-    });
+    session.device.On(1500,
+                      [](const Request& request) { request.link->SendRaw(NumberedBurst(0, kCount - 1)); });
     NET_SDK_SetDVRMessCallBack(Collect, &messages);
     ASSERT_TRUE(NET_SDK_SetupAlarmChan(session.login));
 
@@ -101,22 +140,14 @@ TEST(Alarms, ABurstThatBeginsWithTheSubscriptionArrivesWhole) {
 }
 
 TEST(Alarms, ABacklogComesNewestFirstWithoutTheDevicesThatLoggedOut) {
-    struct Host {
-        Collector<Message> messages;
-        Latch mayGoOn{1};
-    } host;
+    HeldHost host;
     Session session;
-    NET_SDK_SetDVRMessCallBack(
-        [](DvrHandle login, char* data, uint32_t length, void* user) {
-            Collect(login, data, length, &static_cast<Host*>(user)->messages);
-            static_cast<Host*>(user)->mayGoOn.Wait();
-        },
-        &host);
+    NET_SDK_SetDVRMessCallBack(HeldHost::OnMessage, &host);
     // A connection's frames go up in order, so a request's reply proves that earlier alarms are queued.
     const auto queueAlarms = [&](DvrHandle login, std::initializer_list<uint32_t> numbers) {
         EXPECT_TRUE(NET_SDK_SetupAlarmChan(login));
         for (const uint32_t number : numbers) {
-            session.device.CommandLink()->Send(Push(1504, NumberedAlarm(number)));
+            session.device.CommandLink()->Send(Numbered(number));
         }
         EXPECT_TRUE(NET_SDK_ControlDVR(login, 0, 20000));
     };
@@ -129,6 +160,58 @@ TEST(Alarms, ABacklogComesNewestFirstWithoutTheDevicesThatLoggedOut) {
 
     host.mayGoOn.CountDown();
     EXPECT_EQ(Numbers(host.messages.WaitFor(4)), (std::vector<uint32_t>{0, 3, 2, 1}));
+}
+
+TEST(Alarms, QueuedWhenTheDeviceHungUpReachAHostThatLogsItOutOnItsLoss) {
+    constexpr uint32_t kCount = 500;
+    HeldHost host;
+    SimulatedDevice device;
+    const ScopedLibrary library(HeldHost::OnLoss, &host);
+    const DvrHandle login = LogIn(device);
+    NET_SDK_SetDVRMessCallBack(HeldHost::OnMessage, &host);
+    ASSERT_TRUE(NET_SDK_SetupAlarmChan(login));
+    device.CommandLink()->Send(Numbered(0));
+    host.messages.WaitFor(1);
+
+    // The reply to a request, which comes after the alarms, proves them queued; then the device hangs up.
+    device.On(1450, [&](const Request& request) {
+        request.link->SendRaw(NumberedBurst(1, kCount));
+        device.AnswerByDefault(request);
+        request.link->Close();
+    });
+    ASSERT_TRUE(NET_SDK_ControlDVR(login, 0, 20000));
+    ASSERT_TRUE(KnowsOfTheLoss(login));
+    host.mayGoOn.CountDown();
+
+    std::vector<uint32_t> expected(kCount + 1);
+    std::iota(expected.rbegin(), expected.rend() - 1, 1);
+    EXPECT_EQ(host.losses.WaitFor(1), (std::vector<HeldHost::Loss>{{kCount + 1, 1}}));
+    EXPECT_TRUE(Numbers(host.messages.Items()) == expected) << "newest first, after the one that was held";
+}
+
+TEST(Alarms, OnTheirWayUpWhenTheDeviceHungUpReachAHostThatLogsItOutOnItsLoss) {
+    constexpr uint32_t kCount = 500;
+    HeldHost host;
+    SimulatedDevice device;
+    const ScopedLibrary library(HeldHost::OnLoss, &host);
+    const DvrHandle login = LogIn(device);
+    NET_SDK_SetDVRMessCallBack(Collect, &host.messages);
+    ASSERT_TRUE(NET_SDK_SetupAlarmChan(login));
+    // The host's callback for the device's word on an upgrade holds up the alarms behind it.
+    ASSERT_NE(NET_SDK_StartUpgrade(login, 10, 0, HeldHost::OnUpgrade, &host), 0U);
+    const Bytes progress = EncodeFrame({.command = 1524, .body = EncodeReply({.status = 37})});
+    device.CommandLink()->SendRaw(Concat({progress, NumberedBurst(1, kCount)}));
+    device.CommandLink()->Close();
+    host.upgradeEvents.WaitFor(1);
+    ASSERT_TRUE(KnowsOfTheLoss(login));
+    host.mayGoOn.CountDown();
+
+    std::vector<uint32_t> expected(kCount);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(host.losses.WaitFor(1), (std::vector<HeldHost::Loss>{{kCount, 1}}));
+    auto numbers = Numbers(host.messages.Items());
+    std::ranges::sort(numbers);
+    EXPECT_TRUE(numbers == expected);
 }
 
 }  // namespace

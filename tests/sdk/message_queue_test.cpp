@@ -2,8 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "sdk/handle_table.h"
+
 namespace dvrlink::test {
 namespace {
+
+Ref<CDvrDevice> UnconnectedDevice() {
+    return MakeRef<CDvrDevice>(DvrLoginInfo{}, Owned(MakeRef<CTcpCliSocket>()), "192.0.2.1", uint16_t{34567});
+}
 
 TEST(MessageQueue, ADeviceThatFloodsLosesOnlyItsOwnMessagesAndOnlyWhileItIsAhead) {
     constexpr DvrHandle kFlooding = 7001;
@@ -19,6 +28,45 @@ TEST(MessageQueue, ADeviceThatFloodsLosesOnlyItsOwnMessagesAndOnlyWhileItIsAhead
     EXPECT_EQ(next().message[0], 63);
     queue.PushMessage({.login = kFlooding, .message = {99}});
     EXPECT_EQ(next().message[0], 99);
+}
+
+/// Devices that queue their messages and losses, and what the dispatcher is given, in words.
+struct QueueFixture {
+    void Message(const Ref<CDvrDevice>& device, uint8_t number) {
+        queue.PushMessage({.login = HandleOf(*device), .message = {number}});
+    }
+
+    std::string Next(uint64_t run) {
+        auto item = queue.WaitForNext(run);
+        if (const auto* record = std::get_if<AlarmMsgRecord>(&item)) {
+            return std::to_string(record->message.at(0));
+        }
+        if (const auto* device = std::get_if<Ref<CDvrDevice>>(&item)) {
+            return device->Get() == a.Get() ? "a lost" : "b lost";
+        }
+        return "quit";
+    }
+
+    const Ref<CDvrDevice> a = UnconnectedDevice();
+    const Ref<CDvrDevice> b = UnconnectedDevice();
+    CMessageQueue queue;
+};
+
+TEST(MessageQueue, ALossComesOnceAndAfterTheMessagesThatItsDeviceQueuedBeforeIt) {
+    QueueFixture fixture;
+    const uint64_t run = fixture.queue.CurrentRun();
+    fixture.Message(fixture.b, 1);
+    fixture.Message(fixture.a, 2);
+    fixture.Message(fixture.a, 3);
+    fixture.Message(fixture.b, 4);
+    fixture.queue.PushDisconnection(*fixture.a);
+    fixture.queue.PushDisconnection(*fixture.a);
+    fixture.Message(fixture.a, 5);
+    std::vector<std::string> order;
+    for (int i = 0; i < 6; ++i) {
+        order.push_back(fixture.Next(run));
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"3", "2", "a lost", "5", "4", "1"}));
 }
 
 }  // namespace
