@@ -37,9 +37,10 @@ DVRLINK_ASSERT_SIZE(DvrDeviceInfo, 408);
 DVRLINK_API DvrBool NET_SDK_Init(ExceptionCallBack callback, void* user);
 
 /*
- * Logs out every device, ends the library's threads and clears the caller's last error. The message
- * callbacks and the connect settings stay, and NET_SDK_Init may follow. Must not be called from a callback.
- * A process may also exit without it. Returns TRUE.
+ * Logs out every device, ends the library's threads and clears the caller's last error. Once it has begun,
+ * no further message is delivered, but the losses that are known are still reported. The message callbacks
+ * and the connect settings stay, and NET_SDK_Init may follow. Must not be called from a callback. A process
+ * may also exit without it. Returns TRUE.
  */
 DVRLINK_API DvrBool NET_SDK_Cleanup(void);
 

@@ -58,6 +58,9 @@ public:
     /// one that happened before this call, and only after the frames that arrived before the loss have been
     /// dispatched. It runs on a delivery thread, or on this one, and must not wait.
     void Start(DisconnectCallback onDisconnect);
+    /// True from the loss of the command connection, or its close, on; also while the callback is yet to
+    /// come.
+    bool IsLost() const { return !command_->IsConnected(); }
     /// True the first time only, so that a loss that is noticed twice is reported once.
     bool TakeLoss() { return !lossTaken_.exchange(true); }
     /// Sends the heartbeat and checks the receive time-out; to be called about once a second.

@@ -50,20 +50,21 @@ void CSdkManager::Cleanup() {
 
 bool CSdkManager::StartThreads() {
     tickerQuit_ = std::make_shared<COSEvent>();
-    return dispatcher_.Create([this, run = messages_.CurrentRun()] { CallbackThread(run); }) &&
+    return dispatcher_.Create([this, run = messages_.BeginRun()] { CallbackThread(run); }) &&
            ticker_.Create([this, quit = tickerQuit_] { KeepAliveThread(*quit); });
 }
 
 void CSdkManager::Stop() {
-    alarms_.CloseAll();
-    alarmData_.CloseAll();
-    control_.CloseAll();
+    // The threads are told first, so that no alarm reaches the host once the clean-up has begun; the
+    // dispatcher still reports the losses that it knows of.
     initialised_ = false;
-
     messages_.EndRun();
     if (const auto quit = std::exchange(tickerQuit_, nullptr)) {
         quit->Set();
     }
+    alarms_.CloseAll();
+    alarmData_.CloseAll();
+    control_.CloseAll();
     dispatcher_.Finish();
     ticker_.Finish();
 
@@ -152,14 +153,26 @@ void CSdkManager::CloseDeviceAll(CDvrDevice& device) {
 }
 
 void CSdkManager::CallbackThread(uint64_t run) {
+    bool lossesQueued = false;
     while (true) {
         CMessageQueue::Item item = messages_.WaitForNext(run);
         if (const auto* lost = std::get_if<Ref<CDvrDevice>>(&item)) {
             Survive([&] { Report(**lost); });
         } else if (auto* record = std::get_if<AlarmMsgRecord>(&item)) {
             Survive([&] { Report(*record); });
+        } else if (!std::get<CMessageQueue::Quit>(item).superseded && !std::exchange(lossesQueued, true)) {
+            // A loss waits for the frames that came before it, which will not be delivered now.
+            Survive([this] { QueueLosses(); });
         } else {
             return;
+        }
+    }
+}
+
+void CSdkManager::QueueLosses() {
+    for (const auto& device : devices_.All()) {
+        if (device->IsLost()) {
+            messages_.PushDisconnection(*device);
         }
     }
 }

@@ -68,6 +68,8 @@ private:
     void CloseDeviceAll(CDvrDevice& device);
 
     void CallbackThread(uint64_t run);
+    /// Queues every device that is lost and has not been queued yet.
+    void QueueLosses();
     void Report(const CDvrDevice& lost);
     void Report(AlarmMsgRecord& record);
     void KeepAliveThread(COSEvent& quit);

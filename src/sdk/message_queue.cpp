@@ -45,8 +45,9 @@ void CMessageQueue::PurgeMessages(const CDvrDevice& device) {
     backlogBytes_.erase(HandleOf(device));
 }
 
-uint64_t CMessageQueue::CurrentRun() {
+uint64_t CMessageQueue::BeginRun() {
     const std::lock_guard lock(mutex_);
+    begun_ = run_;
     return run_;
 }
 
@@ -59,17 +60,24 @@ void CMessageQueue::EndRun() {
 CMessageQueue::Item CMessageQueue::WaitForNext(uint64_t run) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return run != run_ || !disconnections_.empty() || !messages_.empty(); });
-    if (run != run_) {
-        return Quit{};
+    if (run != begun_) {
+        return Quit{.superseded = true};
     }
+    const bool ended = run != run_;
     if (!disconnections_.empty()) {
         Disconnection& first = disconnections_.front();
-        if (!first.messages.empty()) {
+        if (!ended && !first.messages.empty()) {
             return TakeFirst(first.messages);
+        }
+        for (const AlarmMsgRecord& dropped : first.messages) {
+            Uncount(dropped);
         }
         Ref<CDvrDevice> lost = std::move(first.device);
         disconnections_.pop_front();
         return lost;
+    }
+    if (ended) {
+        return Quit{};
     }
     return TakeFirst(messages_);
 }

@@ -23,7 +23,7 @@ struct AlarmMsgRecord {
 
 /// What waits for the dispatcher thread: lost devices, oldest first, and messages, newest first. A lost
 /// device's messages that were queued before its loss come before it, so that a host that logs it out on
-/// hearing of the loss has had them all.
+/// hearing of the loss has had them all. Once a run has ended only its losses come, without their messages.
 ///
 /// `mutex_` guards everything and no other lock is taken under it. Delivery threads, logins and the
 /// dispatcher push.
@@ -33,7 +33,9 @@ public:
     /// so that one that floods cannot use up the host's memory.
     static constexpr size_t kBacklogBytesPerDevice = size_t{64} << 20;
 
-    struct Quit {};
+    struct Quit {
+        bool superseded = false;  // a later run has begun
+    };
     using Item = std::variant<Quit, Ref<CDvrDevice>, AlarmMsgRecord>;
 
     void PushMessage(AlarmMsgRecord record);
@@ -42,8 +44,9 @@ public:
     /// Drops all that is queued for a device.
     void PurgeMessages(const CDvrDevice& device);
 
-    /// A dispatcher serves one run. One that was stuck in a callback while the next run began still quits.
-    uint64_t CurrentRun();
+    /// For a new dispatcher: the run that it serves. One that was stuck in a callback while the next run
+    /// began quits at once.
+    uint64_t BeginRun();
     void EndRun();
     Item WaitForNext(uint64_t run);
 
@@ -62,6 +65,7 @@ private:
     std::list<AlarmMsgRecord> messages_;
     std::map<DvrHandle, size_t> backlogBytes_;
     uint64_t run_ = 0;
+    uint64_t begun_ = 0;
 };
 
 }  // namespace dvrlink

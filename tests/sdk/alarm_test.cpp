@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <numeric>
+#include <thread>
 
 #include "support/collector.h"
 #include "support/latch.h"
@@ -212,6 +213,59 @@ TEST(Alarms, OnTheirWayUpWhenTheDeviceHungUpReachAHostThatLogsItOutOnItsLoss) {
     auto numbers = Numbers(host.messages.Items());
     std::ranges::sort(numbers);
     EXPECT_TRUE(numbers == expected);
+}
+
+TEST(Alarms, ALossAsTheCleanUpBeginsIsReportedAndNoFurtherMessage) {
+    HeldHost host;
+    Collector<DvrHandle> losses;
+    SimulatedDevice device;
+    ScopedLibrary library([](DvrHandle login, char*, uint32_t,
+                             void* user) { static_cast<Collector<DvrHandle>*>(user)->Add(login); },
+                          &losses);
+    const DvrHandle login = LogIn(device);
+    NET_SDK_SetDVRMessCallBack(HeldHost::OnMessage, &host);
+    ASSERT_TRUE(NET_SDK_SetupAlarmChan(login));
+    device.CommandLink()->Send(Numbered(0));
+    host.messages.WaitFor(1);
+    device.CommandLink()->Send(Numbered(1));
+    ASSERT_TRUE(NET_SDK_ControlDVR(login, 0, 20000));
+
+    // The clean-up tells the dispatcher to end before it ends the subscription, on which the device hangs up.
+    device.HangUp(1502);
+    std::jthread cleanUp([] { NET_SDK_Cleanup(); });
+    device.WaitFor(1502);
+    ASSERT_TRUE(KnowsOfTheLoss(login));
+    host.mayGoOn.CountDown();
+    cleanUp.join();
+
+    EXPECT_EQ(losses.Items(), std::vector{login});
+    EXPECT_EQ(Numbers(host.messages.Items()), std::vector<uint32_t>{0});
+}
+
+TEST(Alarms, ALossWhoseFramesAreStillOnTheirWayUpIsReportedByTheCleanUp) {
+    HeldHost host;
+    Collector<DvrHandle> losses;
+    SimulatedDevice device;
+    ScopedLibrary library([](DvrHandle login, char*, uint32_t,
+                             void* user) { static_cast<Collector<DvrHandle>*>(user)->Add(login); },
+                          &losses);
+    const DvrHandle login = LogIn(device);
+    NET_SDK_SetDVRMessCallBack(Collect, &host.messages);
+    ASSERT_TRUE(NET_SDK_SetupAlarmChan(login));
+    ASSERT_NE(NET_SDK_StartUpgrade(login, 10, 0, HeldHost::OnUpgrade, &host), 0U);
+    const Bytes progress = EncodeFrame({.command = 1524, .body = EncodeReply({.status = 37})});
+    device.CommandLink()->SendRaw(Concat({progress, EncodeFrame(Numbered(1))}));
+    device.CommandLink()->Close();
+    host.upgradeEvents.WaitFor(1);
+    ASSERT_TRUE(KnowsOfTheLoss(login));
+
+    // The clean-up waits for the upgrade's callback, and the dispatcher ends meanwhile.
+    std::jthread cleanUp([] { NET_SDK_Cleanup(); });
+    EXPECT_EQ(losses.WaitFor(1), std::vector{login});
+    host.mayGoOn.CountDown();
+    cleanUp.join();
+    EXPECT_EQ(losses.Size(), 1U);
+    EXPECT_EQ(host.messages.Size(), 0U);
 }
 
 }  // namespace

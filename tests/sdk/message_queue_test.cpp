@@ -18,7 +18,8 @@ TEST(MessageQueue, ADeviceThatFloodsLosesOnlyItsOwnMessagesAndOnlyWhileItIsAhead
     constexpr DvrHandle kFlooding = 7001;
     constexpr DvrHandle kQuiet = 7002;
     CMessageQueue queue;
-    const auto next = [&] { return std::get<AlarmMsgRecord>(queue.WaitForNext(queue.CurrentRun())); };
+    const uint64_t run = queue.BeginRun();
+    const auto next = [&] { return std::get<AlarmMsgRecord>(queue.WaitForNext(run)); };
     for (uint8_t number = 0; number < 70; ++number) {
         queue.PushMessage({.login = kFlooding, .message = ByteVector(1 << 20, number)});
     }
@@ -44,7 +45,7 @@ struct QueueFixture {
         if (const auto* device = std::get_if<Ref<CDvrDevice>>(&item)) {
             return device->Get() == a.Get() ? "a lost" : "b lost";
         }
-        return "quit";
+        return std::get<CMessageQueue::Quit>(item).superseded ? "superseded" : "quit";
     }
 
     const Ref<CDvrDevice> a = UnconnectedDevice();
@@ -54,7 +55,7 @@ struct QueueFixture {
 
 TEST(MessageQueue, ALossComesOnceAndAfterTheMessagesThatItsDeviceQueuedBeforeIt) {
     QueueFixture fixture;
-    const uint64_t run = fixture.queue.CurrentRun();
+    const uint64_t run = fixture.queue.BeginRun();
     fixture.Message(fixture.b, 1);
     fixture.Message(fixture.a, 2);
     fixture.Message(fixture.a, 3);
@@ -67,6 +68,23 @@ TEST(MessageQueue, ALossComesOnceAndAfterTheMessagesThatItsDeviceQueuedBeforeIt)
         order.push_back(fixture.Next(run));
     }
     EXPECT_EQ(order, (std::vector<std::string>{"3", "2", "a lost", "5", "4", "1"}));
+}
+
+TEST(MessageQueue, AnEndedRunGivesItsLossesWithoutMessagesAndALaterRunsNothing) {
+    QueueFixture fixture;
+    const uint64_t run = fixture.queue.BeginRun();
+    fixture.Message(fixture.a, 1);
+    fixture.queue.PushDisconnection(*fixture.a);
+    fixture.Message(fixture.b, 2);
+    fixture.queue.EndRun();
+    EXPECT_EQ(fixture.Next(run), "a lost");
+    EXPECT_EQ(fixture.Next(run), "quit");
+
+    const uint64_t nextRun = fixture.queue.BeginRun();
+    fixture.queue.PushDisconnection(*fixture.b);
+    EXPECT_EQ(fixture.Next(run), "superseded") << "a dispatcher that was stuck while the next run began";
+    EXPECT_EQ(fixture.Next(nextRun), "2") << "kept for its device's logout, or the next run";
+    EXPECT_EQ(fixture.Next(nextRun), "b lost");
 }
 
 }  // namespace
