@@ -180,8 +180,8 @@ TEST(Alarms, QueuedWhenTheDeviceHungUpReachAHostThatLogsItOutOnItsLoss) {
         device.AnswerByDefault(request);
         request.link->Close();
     });
-    ASSERT_TRUE(NET_SDK_ControlDVR(login, 0, 20000));
-    ASSERT_TRUE(KnowsOfTheLoss(login));
+    EXPECT_TRUE(NET_SDK_ControlDVR(login, 0, 20000));
+    EXPECT_TRUE(KnowsOfTheLoss(login));
     host.mayGoOn.CountDown();
 
     std::vector<uint32_t> expected(kCount + 1);
@@ -204,7 +204,7 @@ TEST(Alarms, OnTheirWayUpWhenTheDeviceHungUpReachAHostThatLogsItOutOnItsLoss) {
     device.CommandLink()->SendRaw(Concat({progress, NumberedBurst(1, kCount)}));
     device.CommandLink()->Close();
     host.upgradeEvents.WaitFor(1);
-    ASSERT_TRUE(KnowsOfTheLoss(login));
+    EXPECT_TRUE(KnowsOfTheLoss(login));
     host.mayGoOn.CountDown();
 
     std::vector<uint32_t> expected(kCount);
@@ -228,13 +228,13 @@ TEST(Alarms, ALossAsTheCleanUpBeginsIsReportedAndNoFurtherMessage) {
     device.CommandLink()->Send(Numbered(0));
     host.messages.WaitFor(1);
     device.CommandLink()->Send(Numbered(1));
-    ASSERT_TRUE(NET_SDK_ControlDVR(login, 0, 20000));
+    EXPECT_TRUE(NET_SDK_ControlDVR(login, 0, 20000));
 
     // The clean-up tells the dispatcher to end before it ends the subscription, on which the device hangs up.
     device.HangUp(1502);
     std::jthread cleanUp([] { NET_SDK_Cleanup(); });
     device.WaitFor(1502);
-    ASSERT_TRUE(KnowsOfTheLoss(login));
+    EXPECT_TRUE(KnowsOfTheLoss(login));
     host.mayGoOn.CountDown();
     cleanUp.join();
 
@@ -257,7 +257,7 @@ TEST(Alarms, ALossWhoseFramesAreStillOnTheirWayUpIsReportedByTheCleanUp) {
     device.CommandLink()->SendRaw(Concat({progress, EncodeFrame(Numbered(1))}));
     device.CommandLink()->Close();
     host.upgradeEvents.WaitFor(1);
-    ASSERT_TRUE(KnowsOfTheLoss(login));
+    EXPECT_TRUE(KnowsOfTheLoss(login));
 
     // The clean-up waits for the upgrade's callback, and the dispatcher ends meanwhile.
     std::jthread cleanUp([] { NET_SDK_Cleanup(); });

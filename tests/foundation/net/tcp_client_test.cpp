@@ -120,7 +120,7 @@ TEST(TcpClient, ALossIsReportedOnlyAfterTheFramesThatCameBeforeIt) {
                               });
     pair.peer->Send(Concat({kSmallFrame, kSmallFrame, kSmallFrame}));
     pair.peer.reset();
-    ASSERT_TRUE(Eventually([&] { return !pair.client->IsConnected(); }));
+    EXPECT_TRUE(Eventually([&] { return !pair.client->IsConnected(); }));
     mayGoOn.CountDown();
     EXPECT_EQ(framesBeforeLoss.WaitFor(1), std::vector<size_t>{3});
 }
