@@ -43,13 +43,12 @@ void TPTCPClient::Close() {
     Network::Instance().Close(*this);
 }
 
-void TPTCPClient::CloseWhenDrained() {
+void TPTCPClient::CloseLost(uint32_t /*socketId*/) {
     Close();
 }
 
 void TPTCPClient::SetHeartbeat(ByteSpan /*frame*/) {}
 void TPTCPClient::OnTimer() {}
-void TPTCPClient::OnLinkDrained(CSocketLink& /*link*/) {}
 
 Ref<CSocketLink> TPTCPClient::Link() const {
     return nullptr;
