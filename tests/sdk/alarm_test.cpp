@@ -15,6 +15,10 @@ void Collect(DvrHandle login, char* data, uint32_t length, void* user) {
     static_cast<Collector<Message>*>(user)->Add({login, ToBytes(data, length)});
 }
 
+void CollectLoss(DvrHandle login, char* /*address*/, uint32_t /*port*/, void* user) {
+    static_cast<Collector<DvrHandle>*>(user)->Add(login);
+}
+
 WireFrame Push(uint16_t command, Bytes payload) {
     return {.command = command, .body = EncodeReply({.payload = std::move(payload)})};
 }
@@ -219,9 +223,7 @@ TEST(Alarms, ALossAsTheCleanUpBeginsIsReportedAndNoFurtherMessage) {
     HeldHost host;
     Collector<DvrHandle> losses;
     SimulatedDevice device;
-    ScopedLibrary library([](DvrHandle login, char*, uint32_t,
-                             void* user) { static_cast<Collector<DvrHandle>*>(user)->Add(login); },
-                          &losses);
+    const ScopedLibrary library(CollectLoss, &losses);
     const DvrHandle login = LogIn(device);
     NET_SDK_SetDVRMessCallBack(HeldHost::OnMessage, &host);
     ASSERT_TRUE(NET_SDK_SetupAlarmChan(login));
@@ -246,9 +248,7 @@ TEST(Alarms, ALossWhoseFramesAreStillOnTheirWayUpIsReportedByTheCleanUp) {
     HeldHost host;
     Collector<DvrHandle> losses;
     SimulatedDevice device;
-    ScopedLibrary library([](DvrHandle login, char*, uint32_t,
-                             void* user) { static_cast<Collector<DvrHandle>*>(user)->Add(login); },
-                          &losses);
+    const ScopedLibrary library(CollectLoss, &losses);
     const DvrHandle login = LogIn(device);
     NET_SDK_SetDVRMessCallBack(Collect, &host.messages);
     ASSERT_TRUE(NET_SDK_SetupAlarmChan(login));
