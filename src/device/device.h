@@ -87,11 +87,6 @@ public:
 
     /// For a frame on the command connection that needs no id from the request counter.
     RequestTarget CommandTarget(uint32_t requestId = 0) { return {*command_, login_.sessionId, requestId}; }
-    /// For a request that steers or stops a stream, which carries id 0 whatever the counter says. Its send
-    /// waits while a control request of its command waits under that id, whose reply would look the same.
-    RequestTarget StreamControlTarget() {
-        return {*command_, login_.sessionId, 0, &requests_.StreamControls()};
-    }
     /// What SendAndWait and SendWithoutWaiting are built on. The channel may be null.
     bool SendRequest(const RequestRoute& route, const RequestSender& send,
                      const Ref<CDvrRequestChannel>& channel);

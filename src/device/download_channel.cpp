@@ -27,12 +27,12 @@ CDvrDownLoadChannel::CDvrDownLoadChannel(CDvrDevice& device, const DownloadChanP
     : CDvrChannel(device, ChannelTypeOf(param.stream), param.stream.record.channel), param_(param) {}
 
 bool CDvrDownLoadChannel::Pause(bool pause) {
-    return active_ && SendPlayBackPause(GetDevice().StreamControlTarget(), param_.stream, pause);
+    return active_ && SendPlayBackPause(GetDevice().CommandTarget(), param_.stream, pause);
 }
 
 bool CDvrDownLoadChannel::SendData(PlayBackKind kind, uint32_t value) {
     const bool changesSpeed = kind == PlayBackKind::Faster || kind == PlayBackKind::Slower;
-    return active_ && SendPlayBackRequest(GetDevice().StreamControlTarget(), param_.stream, kind,
+    return active_ && SendPlayBackRequest(GetDevice().CommandTarget(), param_.stream, kind,
                                           changesSpeed ? value : param_.parameter);
 }
 
@@ -43,7 +43,7 @@ bool CDvrDownLoadChannel::Seek(uint32_t value, SeekUnit unit) {
     }
     RecordedStream moved = param_.stream;
     moved.record.start = AddSeconds(moved.record.start, *offset);
-    return SendPlayBackRequest(GetDevice().StreamControlTarget(), moved, PlayBackKind::Seek, 0);
+    return SendPlayBackRequest(GetDevice().CommandTarget(), moved, PlayBackKind::Seek, 0);
 }
 
 bool CDvrDownLoadChannel::CanSeek(uint32_t value, SeekUnit unit) const {
@@ -75,7 +75,7 @@ void CDvrDownLoadChannel::OnFrame(const DvrCmdHead& head, ByteSpan body) {
 }
 
 void CDvrDownLoadChannel::OnClose() {
-    StopWithRequestId(GetDevice().StreamControlTarget());
+    StopWithRequestId(GetDevice().CommandTarget());
     active_ = false;
 }
 

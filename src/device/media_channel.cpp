@@ -9,11 +9,10 @@ CDvrLiveChannel::CDvrLiveChannel(CDvrDevice& device, DvrChannelType type, const 
     : CDvrChannel(device, type, stream.camera), stream_(stream), connection_(std::move(connection)) {}
 
 bool CDvrLiveChannel::Pause(bool pause) {
-    const std::lock_guard lock(steering_);
     if (IsClosed()) {
         return false;
     }
-    SendRealPlayRequest(GetDevice().StreamControlTarget(), stream_,
+    SendRealPlayRequest(GetDevice().CommandTarget(), stream_,
                         pause ? LiveOperation::Pause : LiveOperation::Resume);
     return true;
 }
@@ -27,8 +26,7 @@ bool CDvrLiveChannel::SendData(bool flag) {
 
 void CDvrLiveChannel::OnClose() {
     const Owned<CTcpCliSocket> closesAfterTheStop = std::move(connection_);
-    const std::lock_guard lock(steering_);
-    SendRealPlayRequest(GetDevice().StreamControlTarget(), stream_, LiveOperation::Stop);
+    SendRealPlayRequest(GetDevice().CommandTarget(), stream_, LiveOperation::Stop);
 }
 
 void CDvrMediaChannel::OnClose() {

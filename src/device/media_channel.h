@@ -1,7 +1,5 @@
 #pragma once
 
-#include <mutex>
-
 #include "device/channel.h"
 #include "device/request_senders.h"
 
@@ -14,15 +12,11 @@ struct MediaChanParam {
 
 /// A stream that the device pushes on a connection of its own and that live-stream requests steer. The
 /// connection closes with the channel. Starting the stream is a control request of the channel's owner.
-///
-/// `steering_` is held while a pause or the stop is sent, so that a pause never follows the stop: it would
-/// reach the next stream of the camera channel. Any thread enters.
 class CDvrLiveChannel : public CDvrChannel {
 public:
     const LiveStream& GetStream() const { return stream_; }
 
-    /// True while the channel is open, whether or not the request went out. It may wait for the device
-    /// (see CDvrDevice::StreamControlTarget).
+    /// True while the channel is open, whether or not the request went out.
     bool Pause(bool pause) override;
     /// Switches a flag of the stream whose meaning only the device knows.
     bool SendData(bool flag);
@@ -36,7 +30,6 @@ protected:
 private:
     const LiveStream stream_;
     Owned<CTcpCliSocket> connection_;
-    std::mutex steering_;
 };
 
 /// The live video and audio of one camera channel, block by block as the device sends it.

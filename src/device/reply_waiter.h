@@ -1,11 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <mutex>
 #include <optional>
 
 #include "device/reply.h"
-#include "foundation/os/clock.h"
 #include "foundation/os/event.h"
 
 namespace dvrlink {
@@ -18,12 +16,12 @@ public:
         const std::lock_guard lock(mutex_);
         if (!reply_) {
             reply_ = std::move(reply);
-            End();
+            event_.Set();
         }
     }
 
     /// Ends the wait as if its time had run out.
-    void Abandon() { End(); }
+    void Abandon() { event_.Set(); }
 
     std::optional<DvrReply> Wait(uint32_t milliseconds) {
         event_.Wait(milliseconds);
@@ -31,21 +29,10 @@ public:
         return std::move(reply_);
     }
 
-    /// Whether the reply has come or the wait was abandoned.
-    bool HasEnded() const { return ended_; }
-    /// For another thread: waits, without limit, until the reply has come or the wait was abandoned.
-    void AwaitEnd() { event_.Wait(kWaitForever); }
-
 private:
-    void End() {
-        ended_ = true;
-        event_.Set();
-    }
-
     COSEvent event_;
     std::mutex mutex_;
     std::optional<DvrReply> reply_;
-    std::atomic<bool> ended_ = false;
 };
 
 }  // namespace dvrlink

@@ -24,10 +24,6 @@ public:
 
     const RequestRoute& GetRoute() const { return route_; }
     std::optional<DvrReply> Wait(uint32_t milliseconds) { return waiter_.Wait(milliseconds); }
-    /// Whether the reply has come, or the wait has ended without it.
-    bool HasEnded() const { return waiter_.HasEnded(); }
-    /// For another thread than the one that waits: returns once HasEnded.
-    void AwaitEnd() { waiter_.AwaitEnd(); }
     /// True from the first part of a multi-picture snapshot to its last.
     bool IsCollecting() const { return collecting_; }
 

@@ -1,11 +1,23 @@
 #include "device/request_list.h"
 
+#include <algorithm>
+
+#include "device/commands.h"
+
 namespace dvrlink {
 namespace {
 
 using Lock = MirelTools::CReadWriteMutexLock;
 
+// The requests that steer or stop a stream carry id 0 whatever the counter says, and are answered under id 1,
+// as a control request of their command under id 0 would be. The counter keeps that id to them, so that no
+// reply is taken for another's and none of them has to wait for an answer to come first.
 constexpr uint32_t kStreamControlId = 0;
+constexpr uint16_t kStreamControlCommands[] = {kCmdLiveControl, kCmdPlayBackControl, kCmdTalkControl};
+
+bool IsKeptForStreamControls(uint16_t command, uint32_t id, bool control) {
+    return control && id == kStreamControlId && std::ranges::count(kStreamControlCommands, command) != 0;
+}
 
 uint32_t ReplyIdOf(uint32_t requestId, bool control) {
     return control ? requestId + 1 : requestId;
@@ -16,35 +28,26 @@ uint32_t ReplyIdOf(uint32_t requestId, bool control) {
 /// Numbers the one request that Send sends.
 class CRequestList::Counter final : public IRequestNumbering {
 public:
-    Counter(CRequestList& list, bool control, const Ref<CDvrRequestChannel>& channel)
-        : list_(list), control_(control), channel_(channel) {}
+    Counter(const CRequestList& list, bool control) : list_(list), control_(control) {}
 
     uint32_t Number(uint16_t command) override {
-        const std::lock_guard lock(list_.idZeroMutex_);
         sent = Sent{list_.FreeId(command, control_), command, control_};
-        if (sent->id == kStreamControlId && control_ && channel_) {
-            list_.atIdZero_ = {channel_, command};
-        }
         return sent->id;
     }
 
     std::optional<Sent> sent;
 
 private:
-    CRequestList& list_;
+    const CRequestList& list_;
     const bool control_;
-    const Ref<CDvrRequestChannel>& channel_;
 };
 
 bool CRequestList::Send(RequestTarget to, const RequestRoute& route, const RequestSender& send,
                         Ref<CDvrRequestChannel> channel) {
     const Lock lock(mutex_, Lock::Write);
-    Counter counter(*this, route.type == DVR_CHANNEL_CONTROL, channel);
+    Counter counter(*this, route.type == DVR_CHANNEL_CONTROL);
     to.numbering = &counter;
     if (!send(to) || !counter.sent) {
-        if (channel) {
-            ForgetIdZero(*channel);
-        }
         return false;
     }
     latest_ = counter.sent;
@@ -58,42 +61,17 @@ bool CRequestList::Send(RequestTarget to, const RequestRoute& route, const Reque
 uint32_t CRequestList::FreeId(uint16_t command, bool control) const {
     uint32_t id = nextId_;
     // After the counter has wrapped, a write that waits without limit may still hold its id.
-    while (requests_.contains(id) || MayStillBeAnswered(command, ReplyIdOf(id, control))) {
+    while (requests_.contains(id) || IsKeptForStreamControls(command, id, control) ||
+           MayStillBeAnswered(command, ReplyIdOf(id, control))) {
         ++id;
     }
     return id;
 }
 
-// Ids only grow, so only the latest request and the stream requests can be answered under an id that the
-// counter is yet to give: so is a PTZ command, which nobody waits for, under that of a read that follows.
+// Ids only grow, so only the latest request can be answered under an id that the counter is yet to give: so
+// is a PTZ command, which nobody waits for, under that of a read that follows.
 bool CRequestList::MayStillBeAnswered(uint16_t command, uint32_t replyId) const {
-    if (replyId == ReplyIdOf(kStreamControlId, true) && steered_.contains(command)) {
-        return true;
-    }
     return latest_ && latest_->command == command && ReplyIdOf(latest_->id, latest_->control) == replyId;
-}
-
-uint32_t CRequestList::TakeTurnAtIdZero(uint16_t command) {
-    for (;;) {
-        Ref<CDvrRequestChannel> waiting;
-        {
-            const std::lock_guard lock(idZeroMutex_);
-            if (!atIdZero_.channel || atIdZero_.command != command || atIdZero_.channel->HasEnded()) {
-                // From here on the counter gives no control request of this command the id 0.
-                steered_.insert(command);
-                return kStreamControlId;
-            }
-            waiting = atIdZero_.channel;
-        }
-        waiting->AwaitEnd();
-    }
-}
-
-void CRequestList::ForgetIdZero(const CDvrChannel& channel) {
-    const std::lock_guard lock(idZeroMutex_);
-    if (atIdZero_.channel.Get() == &channel) {
-        atIdZero_.channel = nullptr;
-    }
 }
 
 Ref<CDvrRequestChannel> CRequestList::Find(uint32_t requestId, uint16_t replyCommand) {
@@ -113,11 +91,8 @@ Ref<CDvrRequestChannel> CRequestList::FindCollecting() {
 }
 
 void CRequestList::Remove(const CDvrChannel& channel) {
-    {
-        const Lock lock(mutex_, Lock::Write);
-        std::erase_if(requests_, [&](const auto& entry) { return entry.second.channel.Get() == &channel; });
-    }
-    ForgetIdZero(channel);
+    const Lock lock(mutex_, Lock::Write);
+    std::erase_if(requests_, [&](const auto& entry) { return entry.second.channel.Get() == &channel; });
 }
 
 std::vector<Ref<CDvrChannel>> CRequestList::All() {

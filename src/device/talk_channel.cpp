@@ -10,7 +10,7 @@ bool CDvrTalkChannel::SendData(ByteSpan audio) {
 
 void CDvrTalkChannel::OnClose() {
     const Owned<CTcpCliSocket> closesAfterTheStop = std::move(connection_);
-    SendTalkStop(GetDevice().StreamControlTarget(), param_.talk);
+    SendTalkStop(GetDevice().CommandTarget(), param_.talk);
 }
 
 }  // namespace dvrlink

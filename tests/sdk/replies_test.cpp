@@ -8,7 +8,7 @@ namespace dvrlink::test {
 namespace {
 
 constexpr uint32_t kLiveStart = 0;
-constexpr uint32_t kLiveStop = 1;
+constexpr uint32_t kLivePause = 3;
 constexpr uint32_t kPtzQuery = 36;
 constexpr SdkErrorCode kRefused = -11318;  // the device's status 112
 
@@ -20,9 +20,33 @@ bool IsLiveStart(const Request& request, uint32_t camera) {
     return IsLiveRequest(request, kLiveStart, camera);
 }
 
-bool IsLiveStop(const Request& request, uint32_t camera) {
-    return IsLiveRequest(request, kLiveStop, camera);
-}
+/// A session whose first request, the start of camera 0's view, waits for the test to answer it, while
+/// camera 1's view opens at once.
+struct HeldFirstStart {
+    HeldFirstStart() {
+        session.device.On(1410, [this](const Request& request) {
+            if (IsLiveStart(request, 0)) {
+                start.set_value(request);
+            } else {
+                session.device.AnswerByDefault(request);
+            }
+        });
+    }
+
+    /// Opens both views, and gives the first's start.
+    Request OpenViews() {
+        first = std::async(std::launch::async, [this] { return OpenView(session.login, {.channel = 0}); });
+        Request held = start.get_future().get();
+        second = OpenView(session.login, {.channel = 1});
+        EXPECT_NE(second, 0U);
+        return held;
+    }
+
+    Session session;
+    std::promise<Request> start;
+    std::future<DvrHandle> first;
+    DvrHandle second = 0;
+};
 
 TEST(Replies, TheStopOfAStreamDoesNotAnswerAKeyFrame) {
     Session session;
@@ -50,31 +74,45 @@ TEST(Replies, TheStopOfAStreamDoesNotAnswerAKeyFrame) {
     EXPECT_EQ(made.get(), kRefused);
 }
 
-TEST(Replies, AStreamRequestUnderIdZeroWaitsForTheStartThatHasThatId) {
-    Session session;
-    std::promise<Request> firstStart;
-    session.device.On(1410, [&](const Request& request) {
-        if (IsLiveStart(request, 0)) {
-            firstStart.set_value(request);
-        } else if (IsLiveStart(request, 1)) {
-            request.ReplyStatus(112);
-        } else {
-            session.device.AnswerByDefault(request);
-        }
-    });
-    auto first = std::async(std::launch::async, [&] { return ErrorOf(OpenView(session.login, {0})); });
-    const Request start = firstStart.get_future().get();
-    EXPECT_EQ(start.requestId, 0U);
+TEST(Replies, TheFirstStartLeavesIdZeroToTheStreamRequests) {
+    HeldFirstStart views;
+    const Request start = views.OpenViews();
+    EXPECT_EQ(start.requestId, 1U);
 
-    // The second view is refused. Its stop, which carries id 0 too, must not go out before the first start
-    // has its answer, or that stop's answer would be taken for the start's.
-    auto second = std::async(std::launch::async, [&] { return ErrorOf(OpenView(session.login, {1})); });
-    session.device.WaitFor([](const Request& request) { return IsLiveStart(request, 1); });
-    EXPECT_FALSE(Eventually([&] { return session.device.Count(1410) > 2; }, Milliseconds(100)));
-    start.ReplyStatus(112);
-    EXPECT_EQ(first.get(), kRefused);
-    EXPECT_EQ(second.get(), kRefused);
-    session.device.WaitFor([](const Request& request) { return IsLiveStop(request, 1); });
+    // The pause goes out and returns while the other start still waits; that one opens once it is answered.
+    EXPECT_EQ(NET_SDK_PauseRealPlay(views.second, 1), 1);
+    EXPECT_EQ(views.session.device
+                  .WaitFor([](const Request& request) { return IsLiveRequest(request, kLivePause, 1); })
+                  .requestId,
+              0U);
+    start.Reply();
+    EXPECT_NE(views.first.get(), 0U);
+}
+
+TEST(Replies, APauseOnTheCommandConnectionsDeliveryLeavesAnAnsweredStartToOpen) {
+    struct Host {
+        static void OnUpgrade(DvrHandle, DvrHandle, uint32_t, uint32_t, void* user) {
+            auto& host = *static_cast<Host*>(user);
+            if (!host.called.exchange(true)) {
+                // The start's answer is now behind this callback on the command connection.
+                host.start->Reply();
+                host.paused = NET_SDK_PauseRealPlay(host.view, 1);
+            }
+        }
+        const Request* start = nullptr;
+        DvrHandle view = 0;
+        std::atomic<bool> called = false;
+        std::atomic<DvrBool> paused = 0;
+    } host;
+    HeldFirstStart views;
+    const Request start = views.OpenViews();
+    host.start = &start;
+    host.view = views.second;
+    ASSERT_NE(NET_SDK_StartUpgrade(views.session.login, 10, 0, Host::OnUpgrade, &host), 0U);
+
+    views.session.device.CommandLink()->Send({.command = 1524, .body = EncodeReply({.status = 37})});
+    EXPECT_NE(views.first.get(), 0U);
+    EXPECT_EQ(host.paused, 1);
 }
 
 TEST(Replies, ALateAnswerToAPtzCommandDoesNotAnswerTheReadThatFollows) {

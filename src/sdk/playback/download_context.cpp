@@ -127,7 +127,13 @@ RequestSender DownloadContext::StartSender(const DownloadStep& step) {
             return false;
         }
         receiving_ = true;
-        return SendPlayBackRequest(to, stream, PlayBackKind::Start, startOffset_);
+        const bool sent = SendPlayBackRequest(to, stream, PlayBackKind::Start, startOffset_);
+        // Right behind the start, so that a paused download is sent nothing of its next file. The pause
+        // carries the id 0, which the start never does, so its reply is not taken for the start's.
+        if (sent && paused_) {
+            channel_->Pause(true);
+        }
+        return sent;
     };
 }
 
@@ -164,13 +170,7 @@ SdkErrorCode DownloadContext::DownloadNextFile(const DownloadStep& step) {
     if (const SdkErrorCode error = OpenStep(step)) {
         return error;
     }
-    const SdkErrorCode error = RequestStreamStart(*device_, StartSender(step), &stop_).Error();
-    // Not from the start's sender, which sends nothing else: a pause carries id 0, and if the start did too,
-    // the pause's reply would be taken for the start's.
-    if (const std::lock_guard lock(mutex_); error == NET_SDK_NOERROR && paused_ && receiving_) {
-        channel_->Pause(true);
-    }
-    return error;
+    return RequestStreamStart(*device_, StartSender(step), &stop_).Error();
 }
 
 void DownloadContext::OnDownloadData(ByteSpan block) {

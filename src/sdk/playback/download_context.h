@@ -29,9 +29,8 @@ struct DownloadRequest {
 /// device may be sending before it answers.
 ///
 /// `deliveryMutex_` guards the writer, the step and the callbacks, and is held while the host is called.
-/// `mutex_` guards the channel, the claim and the pause, and is never held while waiting, but for a pause's
-/// turn behind another request (see CDvrDevice::StreamControlTarget). The order is the channel's lock,
-/// `deliveryMutex_`, `mutex_`; so only the channel's own callback closes it under a lock.
+/// `mutex_` guards the channel, the claim and the pause, and is never held while waiting. The order is the
+/// channel's lock, `deliveryMutex_`, `mutex_`; so only the channel's own callback closes it under a lock.
 class DownloadContext final : public MirelTools::IReferable {
 public:
     DownloadContext(CDvrDevice& device, DownloadRequest request, CameraClaims::Claim claim);

@@ -14,8 +14,7 @@ namespace dvrlink {
 /// reads it at the host's pace. It pauses the device while the host lags behind.
 ///
 /// `mutex_` guards everything. Requests to the device are made under it, so that they go out in the order of
-/// the changes they follow; they must not wait for an answer, though one may wait its turn behind another
-/// request (see CDvrDevice::StreamControlTarget).
+/// the changes they follow; they must not wait for an answer.
 class CPlayDataBuffer {
 public:
     static constexpr size_t kCapacity = 10 << 20;

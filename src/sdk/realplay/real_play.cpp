@@ -11,13 +11,12 @@ SdkErrorCode CRealPlay::StopRealPlay(DvrHandle play) {
 }
 
 SdkErrorCode CRealPlay::PauseRealPlay(DvrHandle play, bool pause) {
-    // Sent after the visit, since it may wait for the device; the channel keeps it from following the stop.
-    Ref<CDvrMediaChannel> channel;
-    views_.Visit(play, [&](CLiveView&, CDvrMediaChannel& found) { channel = Ref(&found); });
-    if (!channel) {
-        return NET_SDK_INVALID_HANDLE;
-    }
-    return channel->Pause(pause) ? NET_SDK_NOERROR : NET_SDK_CLOSE_CHANNEL_ERROR;
+    SdkErrorCode result = NET_SDK_INVALID_HANDLE;
+    // Sent during the visit, or it could follow the stop and pause the camera channel's next stream.
+    views_.Visit(play, [&](CLiveView&, CDvrMediaChannel& channel) {
+        result = channel.Pause(pause) ? NET_SDK_NOERROR : NET_SDK_CLOSE_CHANNEL_ERROR;
+    });
+    return result;
 }
 
 SdkErrorCode CRealPlay::PTZControl(CDvrDevice& device, const PtzRequest& request) {

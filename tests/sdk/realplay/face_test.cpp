@@ -46,11 +46,11 @@ TEST(Face, RunsOnceForADeviceAndSendsItsRequestsByteForByte) {
     EXPECT_EQ(ErrorOf(NET_SDK_StopFaceMsg(face)), -10007);
     EXPECT_TRUE(session.device.FaceLink()->WaitClosed());
     EXPECT_EQ(session.device.WaitFor(1413).raw, request(1413, 0, 2));
-    EXPECT_EQ(session.device.WaitFor(1410, 0).raw, request(1410, 0, 0));
+    EXPECT_EQ(session.device.WaitFor(1410, 0).raw, request(1410, 1, 0));
     EXPECT_EQ(session.device.WaitFor(1410, 2).raw, request(1410, 0, 1));
 
     const DvrHandle again = NET_SDK_FaceDetectMsg(session.login, nullptr, nullptr);
-    EXPECT_EQ(session.device.WaitFor(1410, 3).raw, request(1410, 2, 0));
+    EXPECT_EQ(session.device.WaitFor(1410, 3).raw, request(1410, 3, 0));
     NET_SDK_Logout(session.login);
     EXPECT_EQ(session.device.WaitFor(1410, 5).raw, request(1410, 0, 1));
     EXPECT_EQ(ErrorOf(NET_SDK_StopFaceMsg(again)), -10007);

@@ -47,14 +47,15 @@ TEST(LiveView, SendsItsRequestsByteForByte) {
     size_t index = 0;
     for (const uint32_t operation : {0, 3, 4, 1}) {
         const Request control = session.device.WaitFor(1410, index++);
-        EXPECT_EQ(control.raw, request(1410, 0, operation));
+        // The start is the first request, but the id 0 is kept for the requests that steer the stream.
+        EXPECT_EQ(control.raw, request(1410, operation == 0 ? 1 : 0, operation));
         EXPECT_EQ(control.link, session.device.CommandLink());
     }
     EXPECT_TRUE(bind.link->WaitClosed());
 
     ASSERT_NE(OpenView(session.login, {3, 1, 5, 0xAABBCCDD}), 0U);
     EXPECT_EQ(session.device.WaitFor(1413, 1).raw, request(1413, 0, 2));
-    EXPECT_EQ(session.device.WaitFor(1410, 4).raw, request(1410, 2, 0));
+    EXPECT_EQ(session.device.WaitFor(1410, 4).raw, request(1410, 3, 0));
 }
 
 TEST(LiveView, EachViewGetsItsOwnStreamWholeWithItsHandle) {

@@ -51,7 +51,7 @@ TEST(Talk, SendsEachFormOfItsRequestsByteForByte) {
         ASSERT_EQ(NET_SDK_StopVoiceCom(talk, 99), 1);
         EXPECT_EQ(session.device.WaitFor(1434, index).raw, RequestBytes(1434, 0, form.mode == 2, form.bind));
         EXPECT_EQ(session.device.WaitFor(1430, 2 * index).raw,
-                  RequestBytes(1430, index, form.camera, form.start));
+                  RequestBytes(1430, index + 1, form.camera, form.start));
         EXPECT_EQ(session.device.WaitFor(1430, 2 * index + 1).raw,
                   RequestBytes(1430, 0, form.camera, form.stop));
         EXPECT_TRUE(session.device.TalkLink()->WaitClosed());
