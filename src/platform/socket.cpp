@@ -57,9 +57,9 @@ bool Socket::Listen(int backlog) {
     return listen(Native(*this), backlog) == 0;
 }
 
-void Socket::Shutdown() {
+void Socket::Shutdown(Ending ending) {
     if (!datagram_) {
-        shutdown(Native(*this), kShutDownBoth);
+        shutdown(Native(*this), ending == Ending::Both ? kShutDownBoth : kShutDownSend);
     }
 }
 

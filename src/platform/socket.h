@@ -62,8 +62,10 @@ public:
     Transfer SendTo(std::span<const uint8_t> bytes, const Endpoint& remote);
     Transfer Receive(std::span<uint8_t> buffer);
 
-    /// Ends both directions of a stream; a receive that is pending on a completion port then finishes.
-    void Shutdown();
+    enum class Ending { Both, Sending };
+    /// Ends both directions of a stream, and a receive that is pending on a completion port then finishes;
+    /// or ends only what it sends, so that what the peer sends can still be read.
+    void Shutdown(Ending ending = Ending::Both);
     void Close();
 
 private:

@@ -219,6 +219,40 @@ TEST(Alarms, OnTheirWayUpWhenTheDeviceHungUpReachAHostThatLogsItOutOnItsLoss) {
     EXPECT_TRUE(numbers == expected);
 }
 
+TEST(Alarms, ThatReachedTheHostBeforeAHangUpAreDeliveredThoughASendFailedMeanwhile) {
+    // More than a connection's frame area and the chunk that finds no room there hold, so that the rest
+    // waits in the system's buffer; and no more than that buffer takes in, which is less than its size.
+    constexpr size_t kBurstBytes = (1 << 20) + (56 << 10);
+    const auto count = static_cast<uint32_t>(kBurstBytes / EncodeFrame(Numbered(1)).size());
+    HeldHost host;
+    SimulatedDevice device;
+    const ScopedLibrary library(HeldHost::OnLoss, &host);
+    const DvrHandle login = LogIn(device);
+    const LinkPtr link = device.CommandLink();
+    if (!link->Unacknowledged()) {
+        GTEST_SKIP() << "this system cannot tell what a connection has yet to deliver";
+    }
+    NET_SDK_SetDVRMessCallBack(Collect, &host.messages);
+    ASSERT_TRUE(NET_SDK_SetupAlarmChan(login));
+    ASSERT_NE(NET_SDK_StartUpgrade(login, 10, 0, HeldHost::OnUpgrade, &host), 0U);
+    const Bytes progress = EncodeFrame({.command = 1524, .body = EncodeReply({.status = 37})});
+    link->SendRaw(Concat({progress, NumberedBurst(1, count)}));
+    host.upgradeEvents.WaitFor(1);
+    // All of it has reached the host's side, so none is lost with the reset that the hang-up brings.
+    EXPECT_TRUE(Eventually([&] { return link->Unacknowledged() == 0U; }))
+        << *link->Unacknowledged() << " bytes have not";
+    link->Close();
+    EXPECT_TRUE(Eventually([&] { return !NET_SDK_PTZControl(login, 0, 0, 0, 0, 0, 0); })) << "a send fails";
+    host.mayGoOn.CountDown();
+
+    std::vector<uint32_t> expected(count);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(host.losses.WaitFor(1), (std::vector<HeldHost::Loss>{{count, 1}}));
+    auto numbers = Numbers(host.messages.Items());
+    std::ranges::sort(numbers);
+    EXPECT_TRUE(numbers == expected) << numbers.size() << " of " << count;
+}
+
 TEST(Alarms, ALossAsTheCleanUpBeginsIsReportedAndNoFurtherMessage) {
     HeldHost host;
     Collector<DvrHandle> losses;

@@ -31,6 +31,9 @@ public:
     bool SendRaw(ByteView bytes, size_t pieceSize = 0);
     Streamer& Streams() { return streamer_; }
 
+    /// How much of what was sent the client has yet to acknowledge; nothing where the system cannot tell.
+    std::optional<size_t> Unacknowledged() const { return connection_->Unacknowledged(); }
+
     /// Takes no further frames, so that the client's sends back up. A read under way may still take up to 64
     /// KB.
     void StopReading() { SetReading(false); }

@@ -200,6 +200,11 @@ bool TcpConnection::WaitClosed(Milliseconds timeout) {
     return Hold() == nullptr;
 }
 
+std::optional<size_t> TcpConnection::Unacknowledged() const {
+    const auto descriptor = Hold();
+    return descriptor ? native::Unacknowledged(descriptor->Get()) : std::nullopt;
+}
+
 TcpListener::TcpListener(const std::string& address, uint16_t port)
     : BlockingSocket(Descriptor::Bound(SOCK_STREAM, address, port)) {
     Check(listen(Hold()->Get(), SOMAXCONN) == 0, "listen");

@@ -67,6 +67,8 @@ public:
     Bytes Receive(size_t count, Milliseconds timeout = kPatience);
     /// Discards what comes until the connection ends; false when it stays open and silent.
     [[nodiscard]] bool WaitClosed(Milliseconds timeout = kPatience);
+    /// How much of what was sent the peer has yet to acknowledge; nothing where the system cannot tell.
+    std::optional<size_t> Unacknowledged() const;
 
 private:
     SocketAddress peer_;

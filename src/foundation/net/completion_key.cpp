@@ -112,10 +112,10 @@ platform::Transfer CPerHandleData::Receive(MutableByteSpan buffer) {
     return WithSocket([&] { return socket_.Receive(buffer); });
 }
 
-void CPerHandleData::Shutdown() {
+void CPerHandleData::Shutdown(platform::Socket::Ending ending) {
     const std::lock_guard lock(socketMutex_);
     if (socket_.IsOpen()) {
-        socket_.Shutdown();
+        socket_.Shutdown(ending);
     }
 }
 
@@ -154,9 +154,12 @@ void CPerHandleData::Complete(const platform::Completion& completion) {
     try {
         Report(*call.Listener(), record->kind, completion);
     } catch (const std::bad_alloc&) {
-        // The stream has a hole now. Losing the connection says so; going on would not.
+        // The stream has a hole now. Losing the connection says so; going on would not. Only the receive
+        // reports the loss, so that it follows what was received: the end of a send's stream reaches it.
         key->Shutdown();
-        call.Listener()->onIOClose();
+        if (!record->IsSend()) {
+            call.Listener()->onIOClose();
+        }
     }
 }
 

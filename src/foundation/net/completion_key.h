@@ -60,7 +60,7 @@ public:
     platform::Transfer Send(ByteSpan bytes);
     platform::Transfer SendTo(ByteSpan bytes, const platform::Endpoint& remote);
     platform::Transfer Receive(MutableByteSpan buffer);
-    void Shutdown();
+    void Shutdown(platform::Socket::Ending ending = platform::Socket::Ending::Both);
 
     /// Has a delivery thread call onIODeal until it finds nothing.
     void RequestDelivery();

@@ -8,7 +8,7 @@ using Outcome = platform::Transfer::Outcome;
 
 SendResult CSendQueue::Send(CPerHandleData& key, SendQueueItem item, Finished& finished) {
     const std::lock_guard lock(mutex_);
-    if (broken_) {
+    if (refused_) {
         return SendResult::NotConnected;
     }
     if (items_.size() > kLimit + 1) {
@@ -26,11 +26,6 @@ void CSendQueue::OnSent(CPerHandleData& key, size_t bytes, Finished& finished) {
         Advance(bytes, finished);
     }
     Pump(key, finished);
-}
-
-bool CSendQueue::IsBroken() {
-    const std::lock_guard lock(mutex_);
-    return broken_;
 }
 
 // Sends until the queue is empty or its first item is posted. False when a send failed on the way.
@@ -80,9 +75,9 @@ void CSendQueue::Fail(CPerHandleData& key) {
         items_.pop_front();
         return;
     }
-    broken_ = true;
+    refused_ = true;
     items_.clear();
-    key.Shutdown();
+    key.Shutdown(platform::Socket::Ending::Sending);
 }
 
 }  // namespace dvrlink

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <mutex>
@@ -21,8 +22,9 @@ struct SendQueueItem {
 /// Puts buffers on one socket in order. What the system takes at once is sent on the caller's thread, so a
 /// request that precedes a close is not left behind in the queue.
 ///
-/// A stream that has failed a send has a hole: it is shut down and takes nothing more. A datagram that
-/// fails is dropped alone. `mutex_` guards all; any thread may enter.
+/// A stream that has failed a send has a hole: it takes nothing more, and its sending side is shut down.
+/// Its receive goes on, since what the peer sent before it went away is still to be read. A datagram that
+/// fails is dropped alone. `mutex_` guards the items; any thread may enter.
 class CSendQueue {
 public:
     /// A send is refused while more than this many wait behind the one in progress.
@@ -37,8 +39,10 @@ public:
     SendResult Send(CPerHandleData& key, SendQueueItem item, Finished& finished);
     /// Goes on after the posted send took this many bytes; none means that it failed.
     void OnSent(CPerHandleData& key, size_t bytes, Finished& finished);
-    /// True once a stream's send has failed.
-    bool IsBroken();
+    /// Takes nothing more from now on; what is under way goes on, or fails.
+    void Refuse() { refused_ = true; }
+    /// True once it refuses, as a stream does from its first failed send.
+    bool IsRefusing() const { return refused_; }
 
 private:
     bool Pump(CPerHandleData& key, Finished& finished);
@@ -50,7 +54,7 @@ private:
     std::mutex mutex_;
     std::list<SendQueueItem> items_;  // the first is in progress
     size_t sent_ = 0;                 // of the first
-    bool broken_ = false;
+    std::atomic<bool> refused_ = false;
 };
 
 }  // namespace dvrlink

@@ -56,8 +56,12 @@ SendResult CSocketLink::Send(uint32_t sendId, CAutoBufferPtr data) {
     CSendQueue::Finished finished;
     const SendResult result = sends_.Send(*key_, {sendId, std::move(data)}, finished);
     Acknowledge(finished);
-    LoseIfBroken();
     return result;
+}
+
+void CSocketLink::Shutdown() {
+    sends_.Refuse();
+    key_->Shutdown();
 }
 
 void CSocketLink::Close() {
@@ -127,7 +131,6 @@ void CSocketLink::onIOSendAck(size_t bytes) {
     CSendQueue::Finished finished;
     sends_.OnSent(*key_, bytes, finished);
     Acknowledge(finished);
-    LoseIfBroken();
 }
 
 bool CSocketLink::onIODeal(MutableByteSpan scratch) {
@@ -157,13 +160,6 @@ bool CSocketLink::Offer(size_t bytes) {
 
 void CSocketLink::ContinueReading() {
     if (!lost_ && key_->Post(*receive_) != 0) {
-        Lose();
-    }
-}
-
-// A stream with a hole is of no further use, and a send that fails tells as much as the receive would.
-void CSocketLink::LoseIfBroken() {
-    if (isStream_ && sends_.IsBroken()) {
         Lose();
     }
 }

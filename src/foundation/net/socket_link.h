@@ -15,7 +15,11 @@ namespace dvrlink {
 /// nothing of an old one can reach it.
 ///
 /// The receive buffer belongs to whoever is reading: the port, the worker that got the completion or, while
-/// `heldBytes_` is set, the delivery thread. Send and Close may come from any thread.
+/// `heldBytes_` is set, the delivery thread. Send, Shutdown and Close may come from any thread.
+///
+/// Only the receive finds a loss, when it ends or cannot go on, so that every chunk that it brought is handed
+/// over first: a loss that another thread marked could fall between a receive and its hand-over, and then
+/// be reported before that chunk's frames.
 class CSocketLink final : public IOCPListener {
 public:
     /// Registers the socket. With a destination it is a datagram socket. Null when no engine runs.
@@ -33,8 +37,11 @@ public:
     uint32_t GetId() const { return socketId_; }
     /// True also once it is closed, by its transport or by the engine's stop.
     bool IsLost() const { return lost_ || !key_->IsRegistered(); }
-    /// Gives the link up and reports that to the transport, unless it is lost or closed already.
-    void Lose();
+    /// False once it is lost, and from a stream's first failed send, while its receive may go on.
+    bool CanSend() const { return !IsLost() && !sends_.IsRefusing(); }
+    /// Ends both directions of a stream and refuses further sends. The receive then finds the end and
+    /// reports the loss, after what came before.
+    void Shutdown();
     /// Asks for OnLinkDrained. Only for a lost link, to which nothing more is added.
     void ReportWhenDrained();
 
@@ -53,7 +60,8 @@ private:
     size_t OfferAndReadOn(size_t bytes);
     void ContinueReading();
     void Acknowledge(const CSendQueue::Finished& finished);
-    void LoseIfBroken();
+    /// Gives the link up and reports that to the transport, unless it is lost or closed already.
+    void Lose();
 
     ITPObject& transport_;
     const Ref<ITPListener> listener_;  // contains the transport, and so keeps that alive too

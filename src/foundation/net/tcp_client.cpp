@@ -47,7 +47,7 @@ ConnectResult TPTCPClient::BindConnect(const std::string& localAddress, uint16_t
 
 bool TPTCPClient::IsConnected() const {
     const auto link = Link();
-    return link && !link->IsLost();
+    return link && link->CanSend();
 }
 
 SendResult TPTCPClient::Send(uint32_t sendId, CAutoBufferPtr data) {
@@ -128,7 +128,7 @@ void TPTCPClient::CheckClocks(CSocketLink& link) {
     if (checkReceiveTimeout_ && silentSince && now - *silentSince > kReceiveTimeoutMs) {
         OSDebugPrint("disconnect---------------::%d-%d=%d\n", static_cast<int>(now),
                      static_cast<int>(*silentSince), static_cast<int>(now - *silentSince));
-        link.Lose();
+        link.Shutdown();
         return;
     }
     if (!lastHeartbeat_ || now - *lastHeartbeat_ > kHeartbeatIntervalMs) {

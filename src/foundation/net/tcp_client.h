@@ -27,6 +27,7 @@ public:
     /// Connects from the given local address, which may be empty, and port.
     ConnectResult BindConnect(const std::string& localAddress, uint16_t localPort, const std::string& host,
                               uint16_t port);
+    /// True while it can send: not once it is lost, nor from a failed send on, while what had come is read.
     bool IsConnected() const;
     /// True from the connect until the close, also after a loss.
     bool HasSocket() const { return static_cast<bool>(Link()); }

@@ -15,6 +15,7 @@ namespace dvrlink::platform {
 using NativeSocket = int;
 
 constexpr int kShutDownBoth = SHUT_RDWR;
+constexpr int kShutDownSend = SHUT_WR;
 
 inline void CloseNativeSocket(NativeSocket socket) {
     close(socket);

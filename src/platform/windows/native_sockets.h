@@ -15,6 +15,7 @@ namespace dvrlink::platform {
 using NativeSocket = SOCKET;
 
 constexpr int kShutDownBoth = SD_BOTH;
+constexpr int kShutDownSend = SD_SEND;
 
 inline void CloseNativeSocket(NativeSocket socket) {
     closesocket(socket);

@@ -178,7 +178,7 @@ TEST(Engine, AConnectionThatIsHeldBackIsNotTakenForSilent) {
     adapter->transport.Close();
 }
 
-TEST(Engine, ASendThatFailsLosesTheConnectionThoughNothingIsBeingRead) {
+TEST(Engine, ASendThatFailsRefusesTheNextAtOnceThoughNothingIsBeingRead) {
     const ScopedEngine engine;
     TcpListener listener;
     const auto adapter = MakeRef<FullListener>();
@@ -194,6 +194,7 @@ TEST(Engine, ASendThatFailsLosesTheConnectionThoughNothingIsBeingRead) {
     EXPECT_TRUE(Eventually([&] { return (result = adapter->transport.Send(0, data)) != SendResult::Sent; }));
     EXPECT_EQ(result, SendResult::Failed);
     EXPECT_FALSE(adapter->transport.IsConnected());
+    EXPECT_EQ(adapter->transport.Send(0, data), SendResult::NotConnected);
     adapter->barrier.Open();
     adapter->transport.Close();
 }

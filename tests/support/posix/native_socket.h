@@ -5,10 +5,12 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 // What differs between the systems' socket interfaces. Only sockets.cpp includes it.
 namespace dvrlink::test::native {
@@ -48,6 +50,12 @@ inline void Shutdown(Socket socket) {
 
 inline void Close(Socket socket) {
     close(socket);
+}
+
+/// What a stream has sent that its peer has yet to acknowledge.
+inline std::optional<size_t> Unacknowledged(Socket socket) {
+    int bytes = 0;
+    return ioctl(socket, TIOCOUTQ, &bytes) == 0 ? std::optional<size_t>(bytes) : std::nullopt;
 }
 
 }  // namespace dvrlink::test::native

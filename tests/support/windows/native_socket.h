@@ -3,6 +3,8 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <optional>
+
 // What differs between the systems' socket interfaces. Only sockets.cpp includes it.
 namespace dvrlink::test::native {
 
@@ -45,6 +47,11 @@ inline void Shutdown(Socket socket) {
 
 inline void Close(Socket socket) {
     closesocket(socket);
+}
+
+/// Winsock counts what a stream's peer has yet to acknowledge only in SIO_TCP_INFO, which Wine lacks.
+inline std::optional<size_t> Unacknowledged(Socket /*socket*/) {
+    return std::nullopt;
 }
 
 }  // namespace dvrlink::test::native
