@@ -35,6 +35,18 @@ std::vector<uint32_t> Numbers(const std::vector<Message>& messages) {
     return numbers;
 }
 
+std::vector<uint32_t> SortedNumbers(const std::vector<Message>& messages) {
+    auto numbers = Numbers(messages);
+    std::ranges::sort(numbers);
+    return numbers;
+}
+
+std::vector<uint32_t> OneTo(uint32_t count) {
+    std::vector<uint32_t> numbers(count);
+    std::iota(numbers.begin(), numbers.end(), 1);
+    return numbers;
+}
+
 /// A host that logs a lost device out at once, noting how many messages came before. Its other callbacks hold
 /// up the thread that calls them, the first time, until the test lets them go on.
 struct HeldHost {
@@ -211,12 +223,8 @@ TEST(Alarms, OnTheirWayUpWhenTheDeviceHungUpReachAHostThatLogsItOutOnItsLoss) {
     EXPECT_TRUE(KnowsOfTheLoss(login));
     host.mayGoOn.CountDown();
 
-    std::vector<uint32_t> expected(kCount);
-    std::iota(expected.begin(), expected.end(), 1);
     EXPECT_EQ(host.losses.WaitFor(1), (std::vector<HeldHost::Loss>{{kCount, 1}}));
-    auto numbers = Numbers(host.messages.Items());
-    std::ranges::sort(numbers);
-    EXPECT_TRUE(numbers == expected);
+    EXPECT_TRUE(SortedNumbers(host.messages.Items()) == OneTo(kCount));
 }
 
 TEST(Alarms, ThatReachedTheHostBeforeAHangUpAreDeliveredThoughASendFailedMeanwhile) {
@@ -245,12 +253,9 @@ TEST(Alarms, ThatReachedTheHostBeforeAHangUpAreDeliveredThoughASendFailedMeanwhi
     EXPECT_TRUE(Eventually([&] { return !NET_SDK_PTZControl(login, 0, 0, 0, 0, 0, 0); })) << "a send fails";
     host.mayGoOn.CountDown();
 
-    std::vector<uint32_t> expected(count);
-    std::iota(expected.begin(), expected.end(), 1);
     EXPECT_EQ(host.losses.WaitFor(1), (std::vector<HeldHost::Loss>{{count, 1}}));
-    auto numbers = Numbers(host.messages.Items());
-    std::ranges::sort(numbers);
-    EXPECT_TRUE(numbers == expected) << numbers.size() << " of " << count;
+    const auto numbers = SortedNumbers(host.messages.Items());
+    EXPECT_TRUE(numbers == OneTo(count)) << numbers.size() << " of " << count;
 }
 
 TEST(Alarms, ALossAsTheCleanUpBeginsIsReportedAndNoFurtherMessage) {
