@@ -63,8 +63,9 @@ public:
     Transfer Receive(std::span<uint8_t> buffer);
 
     enum class Ending { Both, Sending };
-    /// Ends both directions of a stream, and a receive that is pending on a completion port then finishes;
-    /// or ends only what it sends, so that what the peer sends can still be read.
+    /// Ends both directions of a stream, or only what it sends, so that what the peer sends can still be
+    /// read. Not every system then ends a receive that is pending on a completion port; the port's close
+    /// does.
     void Shutdown(Ending ending = Ending::Both);
     void Close();
 

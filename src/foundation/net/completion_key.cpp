@@ -119,6 +119,15 @@ void CPerHandleData::Shutdown(platform::Socket::Ending ending) {
     }
 }
 
+void CPerHandleData::CloseSocket() {
+    const std::lock_guard lock(socketMutex_);
+    if (socket_.IsOpen()) {
+        PrintSocketClose(socket_);
+        socket_.Shutdown();
+        engine_->port_->Close(socket_);
+    }
+}
+
 void CPerHandleData::RequestDelivery() {
     if (deliveryRequests_.fetch_add(1) == 0) {
         engine_->deliveries_.Enqueue(Ref(this));
@@ -132,11 +141,7 @@ void CPerHandleData::DelSocketFromIOCP() {
         listener = std::move(listener_);
         registered_ = false;
     }
-    if (const std::lock_guard lock(socketMutex_); socket_.IsOpen()) {
-        PrintSocketClose(socket_);
-        socket_.Shutdown();
-        engine_->port_->Close(socket_);
-    }
+    CloseSocket();
     engine_->Forget(*this);
     if (t_keyInCall != this) {
         std::unique_lock lock(callsMutex_);
@@ -155,9 +160,11 @@ void CPerHandleData::Complete(const platform::Completion& completion) {
         Report(*call.Listener(), record->kind, completion);
     } catch (const std::bad_alloc&) {
         // The stream has a hole now. Losing the connection says so; going on would not. Only the receive
-        // reports the loss, so that it follows what was received: the end of a send's stream reaches it.
-        key->Shutdown();
-        if (!record->IsSend()) {
+        // reports the loss, so that it follows what was received: a send's close ends the receive.
+        if (record->IsSend()) {
+            key->CloseSocket();
+        } else {
+            key->Shutdown();
             call.Listener()->onIOClose();
         }
     }

@@ -61,6 +61,8 @@ public:
     platform::Transfer SendTo(ByteSpan bytes, const platform::Endpoint& remote);
     platform::Transfer Receive(MutableByteSpan buffer);
     void Shutdown(platform::Socket::Ending ending = platform::Socket::Ending::Both);
+    /// Closes the socket but stays registered: what is pending completes with an error, and reports so.
+    void CloseSocket();
 
     /// Has a delivery thread call onIODeal until it finds nothing.
     void RequestDelivery();

@@ -59,9 +59,9 @@ SendResult CSocketLink::Send(uint32_t sendId, CAutoBufferPtr data) {
     return result;
 }
 
-void CSocketLink::Shutdown() {
+void CSocketLink::Abandon() {
     sends_.Refuse();
-    key_->Shutdown();
+    key_->CloseSocket();
 }
 
 void CSocketLink::Close() {

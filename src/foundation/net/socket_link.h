@@ -15,7 +15,7 @@ namespace dvrlink {
 /// nothing of an old one can reach it.
 ///
 /// The receive buffer belongs to whoever is reading: the port, the worker that got the completion or, while
-/// `heldBytes_` is set, the delivery thread. Send, Shutdown and Close may come from any thread.
+/// `heldBytes_` is set, the delivery thread. Send, Abandon and Close may come from any thread.
 ///
 /// Only the receive finds a loss, when it ends or cannot go on, so that every chunk that it brought is handed
 /// over first: a loss that another thread marked could fall between a receive and its hand-over, and then
@@ -39,9 +39,9 @@ public:
     bool IsLost() const { return lost_ || !key_->IsRegistered(); }
     /// False once it is lost, and from a stream's first failed send, while its receive may go on.
     bool CanSend() const { return !IsLost() && !sends_.IsRefusing(); }
-    /// Ends both directions of a stream and refuses further sends. The receive then finds the end and
-    /// reports the loss, after what came before.
-    void Shutdown();
+    /// Gives the connection up from outside its receive: refuses further sends and closes the socket, so
+    /// that the receive ends and reports the loss, after what it had brought before.
+    void Abandon();
     /// Asks for OnLinkDrained. Only for a lost link, to which nothing more is added.
     void ReportWhenDrained();
 

@@ -128,7 +128,7 @@ void TPTCPClient::CheckClocks(CSocketLink& link) {
     if (checkReceiveTimeout_ && silentSince && now - *silentSince > kReceiveTimeoutMs) {
         OSDebugPrint("disconnect---------------::%d-%d=%d\n", static_cast<int>(now),
                      static_cast<int>(*silentSince), static_cast<int>(now - *silentSince));
-        link.Shutdown();
+        link.Abandon();
         return;
     }
     if (!lastHeartbeat_ || now - *lastHeartbeat_ > kHeartbeatIntervalMs) {
