@@ -37,7 +37,8 @@ public:
     uint32_t GetId() const { return socketId_; }
     /// True also once it is closed, by its transport or by the engine's stop.
     bool IsLost() const { return lost_ || !key_->IsRegistered(); }
-    /// False once it is lost, and from a stream's first failed send, while its receive may go on.
+    /// False once it is lost, and from a stream's first failed send or its abandonment on, while its receive
+    /// may still go on.
     bool CanSend() const { return !IsLost() && !sends_.IsRefusing(); }
     /// Gives the connection up from outside its receive: refuses further sends and closes the socket, so
     /// that the receive ends and reports the loss, after what it had brought before.
