@@ -34,7 +34,9 @@ DownloadContext::DownloadContext(CDvrDevice& device, DownloadRequest request, Ca
       totalPending_(byTime_),
       onProgress_(request.onProgress),
       onData_(request.onData),
-      claim_(std::move(claim)) {}
+      claim_(std::move(claim)) {
+    unpaused_.Set();
+}
 
 SdkErrorCode DownloadContext::Open() {
     if (const SdkErrorCode error = OpenStep(plan_.front())) {
@@ -46,6 +48,7 @@ SdkErrorCode DownloadContext::Open() {
 
 SdkErrorCode DownloadContext::Start() {
     const auto reply = RequestStreamStart(*device_, StartSender(plan_.front()));
+    OnStartAnswered(static_cast<bool>(reply));
     if (reply && byTime_) {
         totalKb_ = reply->value;
     }
@@ -57,6 +60,7 @@ void DownloadContext::Stop() {
     stop_.Request();
     stopped_.Set();
     fileEnded_.Set();
+    unpaused_.Set();
 
     bool fromCallback = false;
     {
@@ -76,10 +80,11 @@ void DownloadContext::Stop() {
 
 SdkErrorCode DownloadContext::Pause(bool pause) {
     const std::lock_guard lock(mutex_);
-    if (finalPosition_ < 0 || (receiving_ && !channel_->Pause(pause))) {
+    if (finalPosition_ < 0 || (receiving_ && !startPending_ && !channel_->Pause(pause))) {
         return NET_SDK_PAUSE_ERROR;
     }
     paused_ = pause;
+    pause ? unpaused_.Reset() : unpaused_.Set();
     return NET_SDK_NOERROR;
 }
 
@@ -127,14 +132,17 @@ RequestSender DownloadContext::StartSender(const DownloadStep& step) {
             return false;
         }
         receiving_ = true;
-        const bool sent = SendPlayBackRequest(to, stream, PlayBackKind::Start, startOffset_);
-        // Right behind the start, so that a paused download is sent nothing of its next file. The pause
-        // carries the id 0, which the start never does, so its reply is not taken for the start's.
-        if (sent && paused_) {
-            channel_->Pause(true);
-        }
-        return sent;
+        startPending_ = true;
+        return SendPlayBackRequest(to, stream, PlayBackKind::Start, startOffset_);
     };
+}
+
+void DownloadContext::OnStartAnswered(bool started) {
+    const std::lock_guard lock(mutex_);
+    // A pause that came while the start was on its way follows it only once the device has taken it.
+    if (std::exchange(startPending_, false) && started && paused_ && channel_) {
+        channel_->Pause(true);
+    }
 }
 
 void DownloadContext::FetchFurtherFiles() {
@@ -142,6 +150,8 @@ void DownloadContext::FetchFurtherFiles() {
     try {
         for (size_t step = 1; step < plan_.size() && error == NET_SDK_NOERROR; ++step) {
             fileEnded_.Wait(kWaitForever);
+            // A paused download is sent nothing of its next file, which it asks for once the host resumes.
+            unpaused_.Wait(kWaitForever);
             error = DownloadNextFile(plan_[step]);
         }
     } catch (const std::bad_alloc&) {
@@ -170,7 +180,9 @@ SdkErrorCode DownloadContext::DownloadNextFile(const DownloadStep& step) {
     if (const SdkErrorCode error = OpenStep(step)) {
         return error;
     }
-    return RequestStreamStart(*device_, StartSender(step), &stop_).Error();
+    const auto reply = RequestStreamStart(*device_, StartSender(step), &stop_);
+    OnStartAnswered(static_cast<bool>(reply));
+    return reply.Error();
 }
 
 void DownloadContext::OnDownloadData(ByteSpan block) {

@@ -26,7 +26,8 @@ struct DownloadRequest {
 ///
 /// A delivery thread stores the data and calls the host. Further files are started by the download's own
 /// thread: waiting for the device on the delivery thread would hold up the very connection on which the
-/// device may be sending before it answers.
+/// device may be sending before it answers. While the host has paused the download, that thread asks for no
+/// further file, and a pause that meets a file's start on its way is sent once the device has answered it.
 ///
 /// `deliveryMutex_` guards the writer, the step and the callbacks, and is held while the host is called.
 /// `mutex_` guards the channel, the claim and the pause, and is never held while waiting. The order is the
@@ -51,6 +52,7 @@ private:
     RecordedStream StreamOf(const DownloadStep& step) const;
     SdkErrorCode OpenStep(const DownloadStep& step);
     RequestSender StartSender(const DownloadStep& step);
+    void OnStartAnswered(bool started);
 
     // On the download's thread.
     void FetchFurtherFiles();
@@ -93,11 +95,13 @@ private:
     CameraClaims::Claim claim_;
     Owned<CDvrDownLoadChannel> channel_;
     bool paused_ = false;
+    bool startPending_ = false;  // from a file's start request to its answer
 
     Cancellation stop_;
     COSEvent stopped_;
     COSEvent answered_;
     COSEvent fileEnded_{COSEvent::Mode::AutoReset};  // also set by a stop
+    COSEvent unpaused_;                              // also set by a stop
     SessionThread thread_;
 };
 

@@ -323,13 +323,30 @@ TEST_F(Download, CameraChannelTakesOneDownloadAtATime) {
 TEST_F(Download, RangeKeepsItsCameraChannelAndItsPauseBetweenFiles) {
     Add(Minute(0, {1}));
     Add(Minute(1, {2}));
-    device_.Answer(kControl, {});
+    std::atomic<bool> resumed = false;
+    Collector<bool> startsAfterTheResume;
+    device_.On(kControl, [&](const Request& request) {
+        if (request.Word(0) == kStart) {
+            startsAfterTheResume.Add(resumed);
+        }
+        request.Reply();
+    });
     const DvrHandle handle = RangeToFolder(false);
+    EXPECT_TRUE(NET_SDK_PlayBackControl(handle, 8, 0));
     SendEnd();
     device_.WaitFor(IsOperation(kStop));
     EXPECT_EQ(ErrorOf(ToFile(unserved_, "b.dat")), -11200);
-    EXPECT_TRUE(NET_SDK_PlayBackControl(handle, 8, 0));
-    EXPECT_THAT(Operations(device_, 4), ElementsAre(kStart, kStop, kStart, 14));
+
+    // A paused range asks for its next file only once it is resumed.
+    resumed = true;
+    EXPECT_TRUE(NET_SDK_PlayBackControl(handle, 9, 0));
+    device_.WaitFor(IsOperation(kStart), 1);
+    Send({2});
+    SendEnd();
+    ASSERT_TRUE(host_.AwaitEnd());
+    EXPECT_EQ(File(kStem + "070909.h264"), Bytes{2});
+    EXPECT_EQ(startsAfterTheResume.Items(), (std::vector<bool>{false, true}));
+    EXPECT_THAT(Operations(device_, 5), ElementsAre(kStart, 14, kStop, kStart, kStop));
 }
 
 TEST_F(Download, FailedStartSaysWhyAndFreesTheCameraChannel) {
