@@ -61,6 +61,8 @@ public:
     Transfer Send(std::span<const uint8_t> bytes);
     Transfer SendTo(std::span<const uint8_t> bytes, const Endpoint& remote);
     Transfer Receive(std::span<uint8_t> buffer);
+    /// What has arrived and waits to be received; nothing when the system cannot tell.
+    std::optional<size_t> WaitingBytes() const;
 
     enum class Ending { Both, Sending };
     /// Ends both directions of a stream, or only what it sends, so that what the peer sends can still be

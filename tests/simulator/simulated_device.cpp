@@ -199,6 +199,8 @@ void SimulatedDevice::Serve(const LinkPtr& link) {
     } catch (const std::exception& error) {
         std::cerr << "The simulated device hangs up: " << error.what() << '\n';
     }
+    while (options_.ignoresTheHostsEnd && !link->WaitClosed()) {
+    }
     link->Close();
 }
 

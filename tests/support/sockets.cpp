@@ -256,6 +256,24 @@ std::optional<Datagram> UdpSocket::Receive(Milliseconds timeout) {
     return Datagram{std::move(bytes), FromNative(sender)};
 }
 
+bool ShutDownSendingOf(const SocketAddress& local, const SocketAddress& peer) {
+    const auto hasEnd = [](auto name, native::Socket socket, const SocketAddress& wanted) {
+        NativeAddress address;
+        if (name(socket, address.Get(), &address.size) != 0) {
+            return false;
+        }
+        const SocketAddress found = FromNative(address);
+        return found.port == wanted.port && found.address == wanted.address;
+    };
+    return native::FindDescriptor([&](native::Socket socket) {
+        if (!hasEnd(getsockname, socket, local) || !hasEnd(getpeername, socket, peer)) {
+            return false;
+        }
+        shutdown(socket, native::kShutDownSending);
+        return true;
+    });
+}
+
 bool HasIpv6Loopback() {
     try {
         const TcpListener listener(kLoopbackV6);

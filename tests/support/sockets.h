@@ -101,6 +101,10 @@ public:
     std::optional<Datagram> Receive(Milliseconds timeout = kPatience);
 };
 
+/// Ends the sends of the process's own connection from `local` to `peer`, as a failing system would, while
+/// what the peer sends still comes in. False when there is no such connection.
+bool ShutDownSendingOf(const SocketAddress& local, const SocketAddress& peer);
+
 /// Whether this machine has the IPv6 loopback address; many containers do not.
 bool HasIpv6Loopback();
 

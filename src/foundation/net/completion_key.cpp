@@ -112,6 +112,11 @@ platform::Transfer CPerHandleData::Receive(MutableByteSpan buffer) {
     return WithSocket([&] { return socket_.Receive(buffer); });
 }
 
+std::optional<size_t> CPerHandleData::WaitingBytes() {
+    const std::lock_guard lock(socketMutex_);
+    return socket_.IsOpen() ? socket_.WaitingBytes() : std::nullopt;
+}
+
 void CPerHandleData::Shutdown(platform::Socket::Ending ending) {
     const std::lock_guard lock(socketMutex_);
     if (socket_.IsOpen()) {

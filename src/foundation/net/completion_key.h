@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 #include "foundation/os/auto_buffer.h"
 #include "platform/completion_port.h"
@@ -60,6 +61,8 @@ public:
     platform::Transfer Send(ByteSpan bytes);
     platform::Transfer SendTo(ByteSpan bytes, const platform::Endpoint& remote);
     platform::Transfer Receive(MutableByteSpan buffer);
+    /// What has arrived and is not received yet; nothing once the socket is closed.
+    std::optional<size_t> WaitingBytes();
     void Shutdown(platform::Socket::Ending ending = platform::Socket::Ending::Both);
     /// Closes the socket but stays registered: what is pending completes with an error, and reports so.
     void CloseSocket();

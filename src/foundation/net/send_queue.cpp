@@ -1,5 +1,6 @@
 #include "foundation/net/send_queue.h"
 
+#include "foundation/os/clock.h"
 #include "foundation/os/print.h"
 
 namespace dvrlink {
@@ -16,6 +17,17 @@ SendResult CSendQueue::Send(CPerHandleData& key, SendQueueItem item, Finished& f
     }
     items_.push_back(std::move(item));
     return items_.size() > 1 || Pump(key, finished) ? SendResult::Sent : SendResult::Failed;
+}
+
+void CSendQueue::Refuse() {
+    if (!refused_) {
+        refusedAt_ = OSGetTickCount();
+        refused_ = true;
+    }
+}
+
+std::optional<uint32_t> CSendQueue::RefusingSince() const {
+    return refused_ ? std::optional<uint32_t>(refusedAt_) : std::nullopt;
 }
 
 void CSendQueue::OnSent(CPerHandleData& key, size_t bytes, Finished& finished) {
@@ -75,7 +87,7 @@ void CSendQueue::Fail(CPerHandleData& key) {
         items_.pop_front();
         return;
     }
-    refused_ = true;
+    Refuse();
     items_.clear();
     key.Shutdown(platform::Socket::Ending::Sending);
 }

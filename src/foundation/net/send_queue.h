@@ -40,9 +40,11 @@ public:
     /// Goes on after the posted send took this many bytes; none means that it failed.
     void OnSent(CPerHandleData& key, size_t bytes, Finished& finished);
     /// Takes nothing more from now on; what is under way goes on, or fails.
-    void Refuse() { refused_ = true; }
+    void Refuse();
     /// True once it refuses, as a stream does from its first failed send.
     bool IsRefusing() const { return refused_; }
+    /// The tick from which it refuses, once it does.
+    std::optional<uint32_t> RefusingSince() const;
 
 private:
     bool Pump(CPerHandleData& key, Finished& finished);
@@ -54,7 +56,8 @@ private:
     std::mutex mutex_;
     std::list<SendQueueItem> items_;  // the first is in progress
     size_t sent_ = 0;                 // of the first
-    std::atomic<bool> refused_ = false;
+    std::atomic<uint32_t> refusedAt_ = 0;
+    std::atomic<bool> refused_ = false;  // set after `refusedAt_`
 };
 
 }  // namespace dvrlink

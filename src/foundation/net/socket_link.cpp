@@ -87,6 +87,23 @@ std::optional<uint32_t> CSocketLink::SilentSince() const {
     return lastReceive_.load();
 }
 
+bool CSocketLink::HasOutlivedItsSends(uint32_t now) {
+    const auto failedAt = sends_.RefusingSince();
+    if (!failedAt || now - *failedAt < ITPObject::kSendFailureGraceMs) {
+        return false;
+    }
+    // Looked at before the count, so that the mark cannot fall short of what was waiting.
+    const std::optional<size_t> waiting = key_->WaitingBytes();
+    const uint64_t received = receivedBytes_;
+    if (!waiting || *waiting == 0 || (drainedAt_ && received >= *drainedAt_)) {
+        return true;
+    }
+    if (!drainedAt_) {
+        drainedAt_ = received + *waiting;
+    }
+    return false;
+}
+
 void CSocketLink::MarkReceive() {
     lastReceive_ = OSGetTickCount();
     hasReceived_ = true;
@@ -94,6 +111,7 @@ void CSocketLink::MarkReceive() {
 
 void CSocketLink::onIOData(size_t bytes) {
     MarkReceive();
+    receivedBytes_ += bytes;
     const size_t refused = OfferAndReadOn(bytes);
     heldBytes_ = refused;
     // Once for the whole burst: waking a thread costs more than reading a chunk.
@@ -116,9 +134,11 @@ size_t CSocketLink::OfferAndReadOn(size_t bytes) {
         if (const MutableByteSpan area = listener_->onReceiveArea(socketId_, kInPlaceChunkBytes);
             !area.empty()) {
             bytes = key_->Receive(area).bytes;
+            receivedBytes_ += bytes;
             listener_->onReceivedInPlace(socketId_, area.first(bytes));
         } else {
             bytes = key_->Receive(receive_->buffer).bytes;
+            receivedBytes_ += bytes;
             if (!Offer(bytes)) {
                 return bytes;
             }

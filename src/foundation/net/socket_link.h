@@ -48,6 +48,10 @@ public:
 
     /// The tick of the latest receive; nothing before the first, and while reading is held back.
     std::optional<uint32_t> SilentSince() const;
+    /// True once a link that can no longer send may be given up without losing what had reached this side
+    /// before: the grace since its first failed send has passed, and the system holds nothing unread for it,
+    /// or all that it held at an earlier look has been received since. For the ticking thread alone.
+    bool HasOutlivedItsSends(uint32_t now);
     /// Counts this moment as a receive.
     void MarkReceive();
 
@@ -73,6 +77,8 @@ private:
     CSendQueue sends_;
 
     std::atomic<size_t> heldBytes_ = 0;  // of a chunk that found no room
+    std::atomic<uint64_t> receivedBytes_ = 0;
+    std::optional<uint64_t> drainedAt_;  // the count of received bytes that empties the system's buffer
     std::atomic<uint32_t> lastReceive_ = 0;
     std::atomic<bool> hasReceived_ = false;
     std::atomic<bool> lost_ = false;

@@ -131,6 +131,11 @@ void TPTCPClient::CheckClocks(CSocketLink& link) {
         link.Abandon();
         return;
     }
+    if (link.HasOutlivedItsSends(now)) {
+        OSDebugPrint("sends failed, disconnect---------------\n");
+        link.Abandon();
+        return;
+    }
     if (!lastHeartbeat_ || now - *lastHeartbeat_ > kHeartbeatIntervalMs) {
         lastHeartbeat_ = now;
         std::unique_lock lock(mutex_);

@@ -45,6 +45,9 @@ public:
 class ITPObject {
 public:
     static constexpr uint32_t kReceiveTimeoutMs = 45000;
+    /// How long a connection that can no longer send is kept for what is still on its way in: long enough for
+    /// a receive that is about to end to report by itself, and for a segment to come after a resend.
+    static constexpr uint32_t kSendFailureGraceMs = 3000;
 
     ITPObject(const ITPObject&) = delete;
     ITPObject& operator=(const ITPObject&) = delete;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -127,6 +128,11 @@ Transfer Socket::Receive(std::span<uint8_t> buffer) {
     }
     Endpoint sender;
     return ReceiveDatagram(Native(*this), buffer, sender);
+}
+
+std::optional<size_t> Socket::WaitingBytes() const {
+    int bytes = 0;
+    return ioctl(Native(*this), FIONREAD, &bytes) == 0 ? std::optional<size_t>(bytes) : std::nullopt;
 }
 
 }  // namespace dvrlink::platform

@@ -121,4 +121,9 @@ Transfer Socket::Receive(std::span<uint8_t> buffer) {
     return transfer.error == WSAEMSGSIZE ? ToTransfer(TransferLength(buffer)) : transfer;
 }
 
+std::optional<size_t> Socket::WaitingBytes() const {
+    u_long bytes = 0;
+    return ioctlsocket(Native(*this), FIONREAD, &bytes) == 0 ? std::optional<size_t>(bytes) : std::nullopt;
+}
+
 }  // namespace dvrlink::platform

@@ -168,6 +168,44 @@ TEST(TcpClient, BeatsEvery15SecondsAndGivesUpAfter45OfSilence) {
     EXPECT_EQ(pair.losses.Size(), 1U);
 }
 
+TEST(TcpClient, AfterItsSendsFailItIsGivenUpOnlyOnceWhatHadReachedItIsRead) {
+    // More than the frame area and the chunk that finds no room there hold, so that the rest waits in the
+    // system's buffer; and no more than that buffer takes in.
+    constexpr size_t kBurstBytes = (1 << 20) + (56 << 10);
+    const size_t count = kBurstBytes / kSmallFrame.size();
+    Latch mayGoOn(1);
+    Collector<size_t> framesBeforeLoss;
+    TestClock clock;
+    const ScopedEngine engine;
+    ConnectedPair pair;
+    if (!pair.peer->Unacknowledged()) {
+        GTEST_SKIP() << "this system cannot tell what a connection has yet to deliver";
+    }
+    pair.client->SetCallbacks([&](uint32_t) { framesBeforeLoss.Add(pair.frames.Size()); },
+                              [&](uint32_t, ByteSpan frame) {
+                                  pair.frames.Add(ToVector(frame));
+                                  mayGoOn.Wait();
+                              });
+    Bytes burst;
+    for (size_t i = 0; i < count; ++i) {
+        Append(burst, kSmallFrame);
+    }
+    pair.peer->Send(burst);
+    EXPECT_TRUE(Eventually([&] { return pair.peer->Unacknowledged() == 0U; }));
+    ASSERT_TRUE(ShutDownSendingOf(pair.peer->Peer(), {kLoopback, pair.listener.Port()}));
+    EXPECT_EQ(pair.client->Send(kSmallFrame), SendResult::Failed);
+
+    // Long after the failure, but the system still holds part of the burst, unread while the frames wait.
+    clock.Advance(60000);
+    pair.client->OnTimer();
+    mayGoOn.CountDown();
+    EXPECT_TRUE(Eventually([&] {
+        pair.client->OnTimer();
+        return framesBeforeLoss.Size() != 0;
+    }));
+    EXPECT_EQ(framesBeforeLoss.Items(), std::vector{count});
+}
+
 TEST(TcpClient, ReconnectsOnItsTicksWhenAskedTo) {
     const ScopedEngine engine;
     ConnectedPair pair;

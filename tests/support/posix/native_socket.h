@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 // What differs between the systems' socket interfaces. Only sockets.cpp includes it.
@@ -20,6 +22,7 @@ using Length = size_t;
 
 constexpr Socket kNoSocket = -1;
 constexpr int kSendFlags = MSG_NOSIGNAL;
+constexpr int kShutDownSending = SHUT_WR;
 
 inline void Start() {}
 
@@ -50,6 +53,17 @@ inline void Shutdown(Socket socket) {
 
 inline void Close(Socket socket) {
     close(socket);
+}
+
+/// Calls `visit` with each descriptor of the process until it returns true; false when none did.
+template <typename Visit>
+bool FindDescriptor(Visit visit) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        if (visit(static_cast<Socket>(std::atoi(entry.path().filename().c_str())))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 /// What a stream has sent that its peer has yet to acknowledge.

@@ -13,6 +13,7 @@ using Length = int;
 
 constexpr Socket kNoSocket = INVALID_SOCKET;
 constexpr int kSendFlags = 0;
+constexpr int kShutDownSending = SD_SEND;
 
 inline void Start() {
     static WSADATA data;
@@ -47,6 +48,19 @@ inline void Shutdown(Socket socket) {
 
 inline void Close(Socket socket) {
     closesocket(socket);
+}
+
+/// Calls `visit` with each handle that the process may have until it returns true; false when none did.
+/// Handles are multiples of four, and a test's stay far below the bound.
+template <typename Visit>
+bool FindDescriptor(Visit visit) {
+    constexpr uintptr_t kBound = 1 << 16;
+    for (uintptr_t handle = 4; handle < kBound; handle += 4) {
+        if (visit(static_cast<Socket>(handle))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 /// Winsock counts what a stream's peer has yet to acknowledge only in SIO_TCP_INFO, which Wine lacks.
