@@ -5,10 +5,10 @@
 #include "errors.h"
 
 /*
- * Reports that a device's command connection is lost: it failed, or was silent for 45 seconds. Called once
- * for each login, possibly before NET_SDK_Login has returned, and after the messages that the device sent
- * before the loss. The library does not log in again; the handle stays valid, and its requests fail, until
- * it is logged out.
+ * Reports that a device's command connection is lost: it failed, could not send for 3 seconds, or was silent
+ * for 45 seconds. Called once for each login, possibly before NET_SDK_Login has returned, and after the
+ * messages that the device sent before the loss. The library does not log in again; the handle stays valid,
+ * and its requests fail, until it is logged out.
  *
  * Runs on the dispatcher thread with no lock held, and may call anything but NET_SDK_Init and
  * NET_SDK_Cleanup. The address is valid only during the call.
