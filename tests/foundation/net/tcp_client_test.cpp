@@ -195,8 +195,9 @@ TEST(TcpClient, AfterItsSendsFailItIsGivenUpOnlyOnceWhatHadReachedItIsRead) {
     ASSERT_TRUE(ShutDownSendingOf(pair.peer->Peer(), {kLoopback, pair.listener.Port()}));
     EXPECT_EQ(pair.client->Send(kSmallFrame), SendResult::Failed);
 
-    // Long after the failure, but the system still holds part of the burst, unread while the frames wait.
-    clock.Advance(60000);
+    // Long after the failure, though short of the silence that gives a connection up, the system still holds
+    // part of the burst, unread while the frames wait.
+    clock.Advance(10000);
     pair.client->OnTimer();
     mayGoOn.CountDown();
     EXPECT_TRUE(Eventually([&] {
