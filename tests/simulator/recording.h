@@ -30,7 +30,9 @@ struct Recording {
     Bytes Encode() const;
     /// Where a seek to `time` lands, the data being spread evenly from start to end.
     size_t PositionAt(DeviceTime time) const;
-    /// Whether it is of that camera (255: any) and holds some of that range.
+    /// Whether it is of that camera (255: any) and holds some of that range. A recording holds the seconds
+    /// from its start up to its end, and a picture the second of its start; a range includes its last second,
+    /// so a recording that begins there matches.
     bool Matches(uint32_t wantedCamera, DeviceTime from, DeviceTime to) const;
 };
 

@@ -406,13 +406,19 @@ TEST_F(Download, StopInMidStreamLeavesAPlayableAvi) {
 
 TEST_F(Download, WhatIsStillOnItsWayAfterAStopStaysOutOfTheNextFile) {
     const Recording next = Add(Minute(1, Video(50000)));
+    // The first range's last second is the next recording's first, so the device left to itself would serve
+    // that recording there too, and could end the download before the stop cuts it off.
     device_.On(kControl, [this](const Request& request) {
-        if (request.Word(0) == kStop && ReadText(request.Payload(), 8, 108) == unserved_.name) {
+        if (ReadText(request.Payload(), 8, 108) != unserved_.name) {
+            device_.AnswerByDefault(request);
+        } else if (request.Word(0) == kStart) {
+            request.Reply();
+        } else {
             for (int i = 0; i < 100; ++i) {
                 Send(Video(8192, 7));
             }
+            request.Reply();
         }
-        device_.AnswerByDefault(request);
     });
     EXPECT_TRUE(NET_SDK_StopGetFile(ToFile(unserved_, "first.h264")));
     ToFile(next, "next.h264");
