@@ -1,9 +1,11 @@
 #include "platform/thread.h"
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 #include "platform/windows/kernel_handle.h"
+#include "platform/windows/wine.h"
 
 namespace dvrlink::platform {
 namespace {
@@ -18,6 +20,25 @@ bool PinThisModule() {
     HMODULE module = nullptr;
     return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN, &anchor,
                               &module);
+}
+
+DWORD WINAPI EndAtOnce(void*) {
+    return 0;
+}
+
+/// Under Wine, the first thread of a process to end loads the C library's unwinder, and holds the dynamic
+/// loader's lock meanwhile. If the process exits just then, Wine stops that thread inside the load, and the
+/// exit waits for the lock until Wine kills the process. So one thread ends here, before any of ours can.
+void EndAThreadUnderWine() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (RunsUnderWine()) {
+            const KernelHandle thread(CreateThread(nullptr, 0, EndAtOnce, nullptr, 0, nullptr));
+            if (thread) {
+                WaitForSingleObject(thread.get(), INFINITE);
+            }
+        }
+    });
 }
 
 DWORD WINAPI RunThread(void* parameter) {
@@ -49,6 +70,7 @@ private:
 
 std::unique_ptr<Thread> Thread::Start(std::function<void()> routine) {
     auto thread = std::make_unique<KernelThread>();
+    EndAThreadUnderWine();
     return PinThisModule() && thread->Create(std::move(routine)) ? std::move(thread) : nullptr;
 }
 
