@@ -26,9 +26,10 @@ DWORD WINAPI EndAtOnce(void*) {
     return 0;
 }
 
-/// Under Wine, the first thread of a process to end loads the C library's unwinder, and holds the dynamic
-/// loader's lock meanwhile. If the process exits just then, Wine stops that thread inside the load, and the
-/// exit waits for the lock until Wine kills the process. So one thread ends here, before any of ours can.
+/// Under Wine, the first thread of a process to end has the C library of the system below load its unwinder,
+/// which holds that system's loader lock meanwhile. If the process exits just then, Wine stops that thread
+/// inside the load, and the exit waits for the lock until Wine kills the process. So one thread ends here,
+/// before any of ours can.
 void EndAThreadUnderWine() {
     static std::once_flag once;
     std::call_once(once, [] {
