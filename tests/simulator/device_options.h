@@ -16,7 +16,8 @@ struct DeviceOptions {
     std::string version = "V2.00.R01";
     bool recordRequests = true;
     size_t streamFrameSize = 8192;  // the body size of live, playback and download frames
-    bool ignoresTheHostsEnd = false;  // keeps a connection open when the host stops sending, as many devices do
+    // Keeps a connection open when the host stops sending, as many devices do.
+    bool ignoresTheHostsEnd = false;
 };
 
 }  // namespace dvrlink::test

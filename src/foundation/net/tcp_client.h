@@ -11,8 +11,8 @@ namespace dvrlink {
 
 enum class ConnectResult { Connected, AlreadyConnected, Failed };
 
-/// One outgoing TCP connection with a heartbeat, a receive time-out and a short grace after a failed send, all
-/// driven by its owner's tick.
+/// One outgoing TCP connection with a heartbeat, a receive time-out and a short grace after a failed send,
+/// all driven by its owner's tick.
 ///
 /// `mutex_` guards the fields and is never held while waiting or reporting. One thread connects and one
 /// ticks at a time; any may send or close.
