@@ -47,8 +47,7 @@ SdkErrorCode DownloadContext::Open() {
 }
 
 SdkErrorCode DownloadContext::Start() {
-    const auto reply = RequestStreamStart(*device_, StartSender(plan_.front()));
-    OnStartAnswered(static_cast<bool>(reply));
+    const auto reply = RequestStart(plan_.front(), nullptr);
     if (reply && byTime_) {
         totalKb_ = reply->value;
     }
@@ -137,12 +136,14 @@ RequestSender DownloadContext::StartSender(const DownloadStep& step) {
     };
 }
 
-void DownloadContext::OnStartAnswered(bool started) {
+Result<DvrReply> DownloadContext::RequestStart(const DownloadStep& step, Cancellation* cancel) {
+    auto reply = RequestStreamStart(*device_, StartSender(step), cancel);
     const std::lock_guard lock(mutex_);
     // A pause that came while the start was on its way follows it only once the device has taken it.
-    if (std::exchange(startPending_, false) && started && paused_ && channel_) {
+    if (std::exchange(startPending_, false) && reply && paused_ && channel_) {
         channel_->Pause(true);
     }
+    return reply;
 }
 
 void DownloadContext::FetchFurtherFiles() {
@@ -180,9 +181,7 @@ SdkErrorCode DownloadContext::DownloadNextFile(const DownloadStep& step) {
     if (const SdkErrorCode error = OpenStep(step)) {
         return error;
     }
-    const auto reply = RequestStreamStart(*device_, StartSender(step), &stop_);
-    OnStartAnswered(static_cast<bool>(reply));
-    return reply.Error();
+    return RequestStart(step, &stop_).Error();
 }
 
 void DownloadContext::OnDownloadData(ByteSpan block) {

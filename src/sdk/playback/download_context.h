@@ -4,9 +4,11 @@
 #include <mutex>
 
 #include "device/download_channel.h"
+#include "device/reply.h"
 #include "dvrlink/media.h"
 #include "foundation/os/cancellation.h"
 #include "foundation/os/event.h"
+#include "foundation/os/result.h"
 #include "sdk/host_callback.h"
 #include "sdk/playback/camera_claims.h"
 #include "sdk/playback/download_writer.h"
@@ -52,7 +54,8 @@ private:
     RecordedStream StreamOf(const DownloadStep& step) const;
     SdkErrorCode OpenStep(const DownloadStep& step);
     RequestSender StartSender(const DownloadStep& step);
-    void OnStartAnswered(bool started);
+    /// Asks for a file and waits for the answer; then sends a pause that came meanwhile.
+    Result<DvrReply> RequestStart(const DownloadStep& step, Cancellation* cancel);
 
     // On the download's thread.
     void FetchFurtherFiles();
