@@ -1,8 +1,11 @@
 #include "foundation/net/socket_link.h"
 
+#include <algorithm>
+
 #include "foundation/net/engine.h"
 #include "foundation/os/clock.h"
 #include "foundation/os/print.h"
+#include "foundation/os/seam.h"
 
 namespace dvrlink {
 namespace {
@@ -16,6 +19,8 @@ constexpr size_t kLargestDatagramBytes = 65536;
 // port. The cap keeps one fast sender from occupying a worker.
 constexpr size_t kBurstBytes = 4096;
 constexpr int kDirectReadsPerCompletion = 15;
+// A link has one read at a time, and none takes more than this.
+constexpr size_t kLargestReadBytes = std::max({kStreamChunkBytes, kInPlaceChunkBytes, kLargestDatagramBytes});
 
 Ref<CPerIoData> MakeReceiveRecord(bool isStream) {
     using Kind = platform::IoOperation::Kind;
@@ -60,6 +65,7 @@ SendResult CSocketLink::Send(uint32_t sendId, CAutoBufferPtr data) {
 }
 
 void CSocketLink::Abandon() {
+    OSReachSeam("link.abandon");
     sends_.Refuse();
     key_->CloseSocket();
 }
@@ -87,19 +93,24 @@ std::optional<uint32_t> CSocketLink::SilentSince() const {
     return lastReceive_.load();
 }
 
-bool CSocketLink::HasOutlivedItsSends(uint32_t now) {
+bool CSocketLink::HasOutlivedItsSends() {
+    OSReachSeam("link.send_check");
+    // In this order, so that a send that fails in between cannot lie after `now`.
     const auto failedAt = sends_.RefusingSince();
+    const uint32_t now = OSGetTickCount();
     if (!failedAt || now - *failedAt < ITPObject::kSendFailureGraceMs) {
         return false;
     }
-    // Looked at before the count, so that the mark cannot fall short of what was waiting.
+    // Closing the socket loses what the system still holds, so the link may go once all that the system held
+    // at the first look has been counted. The count is read after the system's figure, so that it cannot
+    // include what the figure still holds; and a read may have taken bytes that neither includes yet.
     const std::optional<size_t> waiting = key_->WaitingBytes();
     const uint64_t received = receivedBytes_;
     if (!waiting || *waiting == 0 || (drainedAt_ && received >= *drainedAt_)) {
         return true;
     }
     if (!drainedAt_) {
-        drainedAt_ = received + *waiting;
+        drainedAt_ = received + *waiting + kLargestReadBytes;
     }
     return false;
 }
@@ -111,6 +122,7 @@ void CSocketLink::MarkReceive() {
 
 void CSocketLink::onIOData(size_t bytes) {
     MarkReceive();
+    OSReachSeam("link.before_count");
     receivedBytes_ += bytes;
     const size_t refused = OfferAndReadOn(bytes);
     heldBytes_ = refused;
@@ -179,6 +191,7 @@ bool CSocketLink::Offer(size_t bytes) {
 }
 
 void CSocketLink::ContinueReading() {
+    OSReachSeam("link.before_read_on");
     if (!lost_ && key_->Post(*receive_) != 0) {
         Lose();
     }

@@ -51,7 +51,7 @@ public:
     /// True once a link that can no longer send may be given up without losing what had reached this side
     /// before: the grace since its first failed send has passed, and the system holds nothing unread for it,
     /// or all that it held at an earlier look has been received since. For the ticking thread alone.
-    bool HasOutlivedItsSends(uint32_t now);
+    bool HasOutlivedItsSends();
     /// Counts this moment as a receive.
     void MarkReceive();
 

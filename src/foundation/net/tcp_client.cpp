@@ -131,7 +131,7 @@ void TPTCPClient::CheckClocks(CSocketLink& link) {
         link.Abandon();
         return;
     }
-    if (link.HasOutlivedItsSends(now)) {
+    if (link.HasOutlivedItsSends()) {
         OSDebugPrint("sends failed, disconnect---------------\n");
         link.Abandon();
         return;

@@ -1,5 +1,8 @@
+#include <thread>
+
 #include "foundation/net/tcp_fixture.h"
 #include "support/latch.h"
+#include "support/seam_gate.h"
 #include "support/test_clock.h"
 
 namespace dvrlink::test {
@@ -205,6 +208,126 @@ TEST(TcpClient, AfterItsSendsFailItIsGivenUpOnlyOnceWhatHadReachedItIsRead) {
         return framesBeforeLoss.Size() != 0;
     }));
     EXPECT_EQ(framesBeforeLoss.Items(), std::vector{count});
+}
+
+/// A connection whose sends have failed, long enough ago that only what the system holds for it keeps it.
+struct FailedPair : ConnectedPair {
+    FailedPair() {
+        client->SetCallbacks([this](uint32_t) { framesBeforeLoss.Add(frames.Size()); }, CollectFrames());
+    }
+
+    /// False where the system cannot tell what the peer has yet to deliver.
+    bool CanTellWhatIsUnread() const { return peer->Unacknowledged().has_value(); }
+
+    void FailSends(TestClock& clock) {
+        ASSERT_TRUE(ShutDownSendingOf(peer->Peer(), {kLoopback, listener.Port()}));
+        EXPECT_EQ(client->Send(kSmallFrame), SendResult::Failed);
+        clock.Advance(10000);
+    }
+
+    /// Sends a frame that the client's system holds on return.
+    void SendHeld(const Bytes& frame) {
+        ASSERT_TRUE(peer->Send(frame));
+        ASSERT_TRUE(Eventually([&] { return peer->Unacknowledged() == 0U; }));
+    }
+
+    Collector<size_t> framesBeforeLoss;
+};
+
+// The first look after the grace comes while a read has taken the first frame and not yet counted it, and the
+// next while the count has reached what the system held at the first look, with the second frame still there.
+TEST(TcpClient, AFrameThatAReadHadTakenAtTheFirstLookDoesNotCountForWhatTheSystemHeld) {
+    const Bytes first = EncodeFrame({.command = 1412, .body = PatternBytes(100, 1)});
+    const Bytes second = EncodeFrame({.command = 1412, .body = PatternBytes(100, 2)});
+    TestClock clock;
+    const ScopedEngine engine;
+    FailedPair pair;
+    if (!pair.CanTellWhatIsUnread()) {
+        GTEST_SKIP() << "this system cannot tell what a connection has yet to deliver";
+    }
+    SeamGate gate;
+    gate.Hold("link.before_count");
+    ASSERT_TRUE(pair.peer->Send(first));
+    ASSERT_TRUE(gate.WaitHeld("link.before_count"));
+    pair.SendHeld(second);
+    pair.FailSends(clock);
+
+    pair.client->OnTimer();
+    gate.Hold("link.before_read_on");
+    gate.Release("link.before_count");
+    ASSERT_TRUE(gate.WaitHeld("link.before_read_on"));
+    pair.client->OnTimer();
+    EXPECT_EQ(gate.Reached("link.abandon"), 0) << "the second frame is still unread";
+    gate.Release("link.before_read_on");
+
+    EXPECT_TRUE(Eventually([&] {
+        pair.client->OnTimer();
+        return pair.framesBeforeLoss.Size() != 0;
+    }));
+    EXPECT_EQ(pair.framesBeforeLoss.Items(), std::vector<size_t>{2});
+    EXPECT_EQ(pair.frames.Items(), (std::vector{first, second}));
+}
+
+// A peer that goes on talking, to a client that never catches up, leaves the system holding something at every
+// look. The connection goes once what the system held at the first look is read, though it holds more then.
+TEST(TcpClient, AfterItsSendsFailAConnectionThatIsNeverReadUpGoesOnceWhatHadReachedItIsRead) {
+    const Bytes small = EncodeFrame({.command = 1412, .body = PatternBytes(100)});
+    const Bytes large = EncodeFrame({.command = 1412, .body = PatternBytes(60000)});
+    constexpr size_t kLargeFrames = 4;  // more than a read may take at once besides what the system held
+    TestClock clock;
+    const ScopedEngine engine;
+    FailedPair pair;
+    if (!pair.CanTellWhatIsUnread()) {
+        GTEST_SKIP() << "this system cannot tell what a connection has yet to deliver";
+    }
+    SeamGate gate;
+    pair.FailSends(clock);
+    // Each look comes while the client reads nothing and its system holds a frame.
+    size_t sent = 0;
+    const auto lookWhileAFrameWaits = [&] {
+        gate.Hold("link.before_read_on");
+        ASSERT_TRUE(pair.peer->Send(small));
+        ASSERT_TRUE(gate.WaitHeld("link.before_read_on"));
+        pair.SendHeld(small);
+        sent += 2;
+        pair.client->OnTimer();
+        gate.Release("link.before_read_on");
+    };
+
+    lookWhileAFrameWaits();
+    EXPECT_EQ(gate.Reached("link.abandon"), 0) << "the system holds what came before";
+    for (size_t frame = 0; frame < kLargeFrames; ++frame) {
+        ASSERT_TRUE(pair.peer->Send(large));
+    }
+    sent += kLargeFrames;
+    ASSERT_EQ(pair.frames.WaitFor(sent).size(), sent);
+    lookWhileAFrameWaits();
+    EXPECT_EQ(gate.Reached("link.abandon"), 1) << "what had reached it at the first look is read";
+    ASSERT_EQ(pair.framesBeforeLoss.WaitFor(1).size(), 1U);
+    EXPECT_GE(pair.framesBeforeLoss.Items().front(), sent - 1) << "only the last came after that";
+}
+
+// A send that fails on another thread while a tick is under way is given its grace all the same.
+TEST(TcpClient, ASendThatFailsDuringATickIsGivenItsGrace) {
+    TestClock clock;
+    const ScopedEngine engine;
+    ConnectedPair pair;
+    ASSERT_TRUE(ShutDownSendingOf(pair.peer->Peer(), {kLoopback, pair.listener.Port()}));
+    std::jthread tick;  // joined once the gate has let it go
+    SeamGate gate;
+    gate.Hold("link.send_check");
+    tick = std::jthread([&] { pair.client->OnTimer(); });
+    ASSERT_TRUE(gate.WaitHeld("link.send_check"));
+    clock.Advance(1);
+    EXPECT_EQ(pair.client->Send(kSmallFrame), SendResult::Failed);
+    gate.Release("link.send_check");
+    tick.join();
+    EXPECT_EQ(gate.Reached("link.abandon"), 0) << "the failure came after the tick began";
+
+    clock.Advance(ITPObject::kSendFailureGraceMs);
+    pair.client->OnTimer();
+    EXPECT_EQ(gate.Reached("link.abandon"), 1);
+    EXPECT_EQ(pair.losses.WaitFor(1).size(), 1U);
 }
 
 TEST(TcpClient, ReconnectsOnItsTicksWhenAskedTo) {
