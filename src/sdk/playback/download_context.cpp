@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "foundation/os/seam.h"
 #include "sdk/handle_table.h"
 #include "sdk/playback/stream_start.h"
 
@@ -42,7 +43,10 @@ SdkErrorCode DownloadContext::Open() {
     if (const SdkErrorCode error = OpenStep(plan_.front())) {
         return error;
     }
-    const bool ready = plan_.size() == 1 || thread_.Create([self = Ref(this)] { self->FetchFurtherFiles(); });
+    const bool ready = plan_.size() == 1 || thread_.Create([self = Ref(this)] {
+        self->FetchFurtherFiles();
+        OSReachSeam("download.thread_ended");
+    });
     return ready ? NET_SDK_NOERROR : NET_SDK_MEMORY_ERROR;
 }
 
@@ -59,7 +63,12 @@ void DownloadContext::Stop() {
     stop_.Request();
     stopped_.Set();
     fileEnded_.Set();
-    unpaused_.Set();
+    {
+        // Under the lock of a pause, which so either sees the stop or comes before this.
+        const std::lock_guard lock(mutex_);
+        unpaused_.Set();
+    }
+    OSReachSeam("download.stop_released_waits");
 
     bool fromCallback = false;
     {
@@ -78,8 +87,16 @@ void DownloadContext::Stop() {
 }
 
 SdkErrorCode DownloadContext::Pause(bool pause) {
+    OSReachSeam("download.pause");
     const std::lock_guard lock(mutex_);
-    if (finalPosition_ < 0 || (receiving_ && !startPending_ && !channel_->Pause(pause))) {
+    // A pause that found the handle just before a stop took it answers as it would after the stop. Were it
+    // to hold the download's thread now, nothing would release it.
+    if (stop_.IsRequested()) {
+        return NET_SDK_INVALID_HANDLE;
+    }
+    // While the current file's start is on its way, its answer sends the pause.
+    const bool startPending = startPendingOn_ == channelNumber_;
+    if (finalPosition_ < 0 || (receiving_ && !startPending && !channel_->Pause(pause))) {
         return NET_SDK_PAUSE_ERROR;
     }
     paused_ = pause;
@@ -120,28 +137,35 @@ SdkErrorCode DownloadContext::OpenStep(const DownloadStep& step) {
         return NET_SDK_INVALID_HANDLE;
     }
     channel_ = std::move(*channel);
+    ++channelNumber_;
     return NET_SDK_NOERROR;
 }
 
-RequestSender DownloadContext::StartSender(const DownloadStep& step) {
-    return [this, stream = StreamOf(step)](const RequestTarget& to) {
+RequestSender DownloadContext::StartSender(const DownloadStep& step, uint32_t& sentOn) {
+    return [this, stream = StreamOf(step), &sentOn](const RequestTarget& to) {
         // Under the lock, so that the start never follows the stop that closing the channel sends.
         const std::lock_guard lock(mutex_);
         if (!channel_) {
             return false;
         }
         receiving_ = true;
-        startPending_ = true;
+        startPendingOn_ = sentOn = channelNumber_;
         return SendPlayBackRequest(to, stream, PlayBackKind::Start, startOffset_);
     };
 }
 
 Result<DvrReply> DownloadContext::RequestStart(const DownloadStep& step, Cancellation* cancel) {
-    auto reply = RequestStreamStart(*device_, StartSender(step), cancel);
+    uint32_t sentOn = 0;
+    auto reply = RequestStreamStart(*device_, StartSender(step, sentOn), cancel);
     const std::lock_guard lock(mutex_);
-    // A pause that came while the start was on its way follows it only once the device has taken it.
-    if (std::exchange(startPending_, false) && reply && paused_ && channel_) {
-        channel_->Pause(true);
+    // A pause that came while this start was on its way follows it only once the device has taken it, and
+    // only on its own channel. A file may end before its start is answered, and then the start of the next
+    // one holds back the pause in its place.
+    if (sentOn != 0 && startPendingOn_ == sentOn) {
+        startPendingOn_ = 0;
+        if (reply && paused_ && channel_ && channelNumber_ == sentOn) {
+            channel_->Pause(true);
+        }
     }
     return reply;
 }
@@ -151,8 +175,8 @@ void DownloadContext::FetchFurtherFiles() {
     try {
         for (size_t step = 1; step < plan_.size() && error == NET_SDK_NOERROR; ++step) {
             fileEnded_.Wait(kWaitForever);
-            // A paused download is sent nothing of its next file, which it asks for once the host resumes.
-            unpaused_.Wait(kWaitForever);
+            OSReachSeam("download.file_ended");
+            AwaitResume();
             error = DownloadNextFile(plan_[step]);
         }
     } catch (const std::bad_alloc&) {
@@ -168,6 +192,17 @@ void DownloadContext::FetchFurtherFiles() {
     // The whole of the last file may have come although its request was never answered.
     if (finalPosition_ != kFinished) {
         finalPosition_ = error;
+    }
+}
+
+// A paused download is sent nothing of its next file, which it asks for once the host resumes.
+void DownloadContext::AwaitResume() {
+    for (;;) {
+        if (const std::lock_guard lock(mutex_); !paused_ || stop_.IsRequested()) {
+            return;
+        }
+        OSReachSeam("download.awaits_resume");
+        unpaused_.Wait(kWaitForever);
     }
 }
 

@@ -53,12 +53,14 @@ public:
 private:
     RecordedStream StreamOf(const DownloadStep& step) const;
     SdkErrorCode OpenStep(const DownloadStep& step);
-    RequestSender StartSender(const DownloadStep& step);
+    /// Stores in `sentOn` the number of the channel on which the start went out.
+    RequestSender StartSender(const DownloadStep& step, uint32_t& sentOn);
     /// Asks for a file and waits for the answer; then sends a pause that came meanwhile.
     Result<DvrReply> RequestStart(const DownloadStep& step, Cancellation* cancel);
 
     // On the download's thread.
     void FetchFurtherFiles();
+    void AwaitResume();
     SdkErrorCode DownloadNextFile(const DownloadStep& step);
 
     // On a delivery thread.
@@ -98,13 +100,14 @@ private:
     CameraClaims::Claim claim_;
     Owned<CDvrDownLoadChannel> channel_;
     bool paused_ = false;
-    bool startPending_ = false;  // from a file's start request to its answer
+    uint32_t channelNumber_ = 0;   // of `channel_`, counted from 1 in the order of the files
+    uint32_t startPendingOn_ = 0;  // the number of the channel whose start is unanswered, or 0
 
     Cancellation stop_;
     COSEvent stopped_;
     COSEvent answered_;
     COSEvent fileEnded_{COSEvent::Mode::AutoReset};  // also set by a stop
-    COSEvent unpaused_;                              // also set by a stop
+    COSEvent unpaused_;                              // also set by a stop, after which nothing resets it
     SessionThread thread_;
 };
 

@@ -282,6 +282,48 @@ TEST_F(Download, FilesMayArriveWholeBeforeTheirReplies) {
     EXPECT_EQ(NET_SDK_GetDownloadPos(handle), 100);
 }
 
+// The first file comes whole and the second begins while both starts wait for their answers. The host pauses
+// then, and the answer to the first must not send that pause before the device has answered the second.
+TEST_F(Download, APauseHeldBackByAStartFollowsThatStartsOwnAnswer) {
+    constexpr uint32_t kPauseOperation = 14;
+    Add(Minute(0, {1}));
+    Add(Minute(1, {2}));
+    Collector<Request> starts;
+    device_.On(kControl, [&](const Request& request) {
+        if (request.Word(0) != kStart) {
+            device_.AnswerByDefault(request);
+            return;
+        }
+        const bool first = starts.Size() == 0;
+        Send({static_cast<uint8_t>(first ? 1 : 2)});
+        if (first) {
+            SendEnd();
+        }
+        starts.Add(request);
+    });
+    Collector<DvrBool> pauses;
+    host_.answer = [&](DvrHandle handle) {
+        if (host_.data.Size() == 1) {
+            pauses.Add(NET_SDK_PlayBackControl(handle, NET_SDK_DOWNLOAD_PAUSE, 0));
+        }
+        return 1;
+    };
+    auto started = std::async(std::launch::async, [this] { return RangeToHost(); });
+    ASSERT_EQ(starts.WaitFor(2).size(), 2U);
+    ASSERT_THAT(pauses.WaitFor(1), ElementsAre(1));
+
+    starts.Items()[0].Reply();
+    const DvrHandle handle = started.get();
+    // Whatever the library sent before this request comes ahead of it.
+    EXPECT_TRUE(NET_SDK_PTZControl(session_.login, 0, 0, 0, 0, 0, 0));
+    EXPECT_EQ(device_.Count(kControl), 3U) << "no pause yet";
+    starts.Items()[1].Reply();
+    EXPECT_EQ(device_.WaitFor(IsOperation(kPauseOperation)).Payload(),
+              StreamRequest(kPauseOperation, Minute(1, {})));
+    EXPECT_THAT(Operations(device_, 4), ElementsAre(kStart, kStop, kStart, kPauseOperation));
+    EXPECT_TRUE(NET_SDK_StopGetFile(handle));
+}
+
 TEST_F(Download, FurtherFileThatCannotStartShowsInThePosition) {
     Add(Minute(0, Video(2000)));
     const Recording second = Add(Minute(1, Video(2000)));
