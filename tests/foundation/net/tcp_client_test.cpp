@@ -268,8 +268,9 @@ TEST(TcpClient, AFrameThatAReadHadTakenAtTheFirstLookDoesNotCountForWhatTheSyste
     EXPECT_EQ(pair.frames.Items(), (std::vector{first, second}));
 }
 
-// A peer that goes on talking, to a client that never catches up, leaves the system holding something at every
-// look. The connection goes once what the system held at the first look is read, though it holds more then.
+// A peer that goes on talking, to a client that never catches up, leaves the system holding something at
+// every look. The connection goes once what the system held at the first look is read, though it holds more
+// then.
 TEST(TcpClient, AfterItsSendsFailAConnectionThatIsNeverReadUpGoesOnceWhatHadReachedItIsRead) {
     const Bytes small = EncodeFrame({.command = 1412, .body = PatternBytes(100)});
     const Bytes large = EncodeFrame({.command = 1412, .body = PatternBytes(60000)});
