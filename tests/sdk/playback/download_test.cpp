@@ -387,7 +387,8 @@ TEST_F(Download, RangeKeepsItsCameraChannelAndItsPauseBetweenFiles) {
     SendEnd();
     ASSERT_TRUE(host_.AwaitEnd());
     EXPECT_EQ(File(kStem + "070909.h264"), Bytes{2});
-    EXPECT_EQ(startsAfterTheResume.Items(), (std::vector<bool>{false, true}));
+    EXPECT_EQ(startsAfterTheResume.WaitFor(2), (std::vector<bool>{false, true}))
+        << "its handler runs after the request is recorded";
     EXPECT_THAT(Operations(device_, 5), ElementsAre(kStart, 14, kStop, kStart, kStop));
 }
 
