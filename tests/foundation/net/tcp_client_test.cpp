@@ -283,7 +283,7 @@ TEST(TcpClient, AfterItsSendsFailAConnectionThatIsNeverReadUpGoesOnceWhatHadReac
     }
     SeamGate gate;
     pair.FailSends(clock);
-    // Each look comes while the client reads nothing and its system holds a frame.
+    // Each look comes while the client reads nothing and its system holds at least a frame.
     size_t sent = 0;
     const auto lookWhileAFrameWaits = [&] {
         gate.Hold("link.before_read_on");
@@ -304,8 +304,9 @@ TEST(TcpClient, AfterItsSendsFailAConnectionThatIsNeverReadUpGoesOnceWhatHadReac
     ASSERT_EQ(pair.frames.WaitFor(sent).size(), sent);
     lookWhileAFrameWaits();
     EXPECT_EQ(gate.Reached("link.abandon"), 1) << "what had reached it at the first look is read";
+    // The hold may have come before the client read the first of the two.
     ASSERT_EQ(pair.framesBeforeLoss.WaitFor(1).size(), 1U);
-    EXPECT_GE(pair.framesBeforeLoss.Items().front(), sent - 1) << "only the last came after that";
+    EXPECT_GE(pair.framesBeforeLoss.Items().front(), sent - 2) << "only what came for the last look is lost";
 }
 
 // A send that fails on another thread while a tick is under way is given its grace all the same.
