@@ -219,6 +219,7 @@ struct FailedPair : ConnectedPair {
     /// False where the system cannot tell what the peer has yet to deliver.
     bool CanTellWhatIsUnread() const { return peer->Unacknowledged().has_value(); }
 
+    /// The sends fail, and the grace after that passes.
     void FailSends(TestClock& clock) {
         ASSERT_TRUE(ShutDownSendingOf(peer->Peer(), {kLoopback, listener.Port()}));
         EXPECT_EQ(client->Send(kSmallFrame), SendResult::Failed);
@@ -234,23 +235,33 @@ struct FailedPair : ConnectedPair {
     Collector<size_t> framesBeforeLoss;
 };
 
+/// Such a pair, where the system can tell what the peer has yet to deliver, with a gate for the seams.
+class FailedSends : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!pair_.CanTellWhatIsUnread()) {
+            GTEST_SKIP() << "this system cannot tell what a connection has yet to deliver";
+        }
+        pair_.FailSends(clock_);
+    }
+
+    TestClock clock_;
+    const ScopedEngine engine_;
+    FailedPair pair_;
+    SeamGate gate_;
+};
+
 // The first look after the grace comes while a read has taken the first frame and not yet counted it, and the
 // next while the count has reached what the system held at the first look, with the second frame still there.
-TEST(TcpClient, AFrameThatAReadHadTakenAtTheFirstLookDoesNotCountForWhatTheSystemHeld) {
+TEST_F(FailedSends, AFrameThatAReadHadTakenAtTheFirstLookDoesNotCountForWhatTheSystemHeld) {
     const Bytes first = EncodeFrame({.command = 1412, .body = PatternBytes(100, 1)});
     const Bytes second = EncodeFrame({.command = 1412, .body = PatternBytes(100, 2)});
-    TestClock clock;
-    const ScopedEngine engine;
-    FailedPair pair;
-    if (!pair.CanTellWhatIsUnread()) {
-        GTEST_SKIP() << "this system cannot tell what a connection has yet to deliver";
-    }
-    SeamGate gate;
+    FailedPair& pair = pair_;
+    SeamGate& gate = gate_;
     gate.Hold("link.before_count");
     ASSERT_TRUE(pair.peer->Send(first));
     ASSERT_TRUE(gate.WaitHeld("link.before_count"));
     pair.SendHeld(second);
-    pair.FailSends(clock);
 
     pair.client->OnTimer();
     gate.Hold("link.before_read_on");
@@ -271,18 +282,12 @@ TEST(TcpClient, AFrameThatAReadHadTakenAtTheFirstLookDoesNotCountForWhatTheSyste
 // A peer that goes on talking, to a client that never catches up, leaves the system holding something at
 // every look. The connection goes once what the system held at the first look is read, though it holds more
 // then.
-TEST(TcpClient, AfterItsSendsFailAConnectionThatIsNeverReadUpGoesOnceWhatHadReachedItIsRead) {
+TEST_F(FailedSends, AConnectionThatIsNeverReadUpGoesOnceWhatHadReachedItIsRead) {
     const Bytes small = EncodeFrame({.command = 1412, .body = PatternBytes(100)});
     const Bytes large = EncodeFrame({.command = 1412, .body = PatternBytes(60000)});
     constexpr size_t kLargeFrames = 4;  // more than a read may take at once besides what the system held
-    TestClock clock;
-    const ScopedEngine engine;
-    FailedPair pair;
-    if (!pair.CanTellWhatIsUnread()) {
-        GTEST_SKIP() << "this system cannot tell what a connection has yet to deliver";
-    }
-    SeamGate gate;
-    pair.FailSends(clock);
+    FailedPair& pair = pair_;
+    SeamGate& gate = gate_;
     // Each look comes while the client reads nothing and its system holds at least a frame.
     size_t sent = 0;
     const auto lookWhileAFrameWaits = [&] {
