@@ -12,4 +12,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all wine)
+# Each process without address randomisation, as scripts/with-wine starts the whole session and says why.
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    setarch x86_64 --addr-no-randomize env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all wine)
