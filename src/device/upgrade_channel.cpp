@@ -113,10 +113,11 @@ void CDvrUpgradeChannel::OnFrame(const DvrCmdHead& head, ByteSpan body) {
     }
 }
 
-// Devices need not echo a piece's number, so it serves only to recognise a latecomer.
+// Devices need not echo a piece's number, so it serves only to recognise a latecomer. Every piece that timed
+// out may still be acknowledged, each once, and none of those answers is about the piece that waits.
 void CDvrUpgradeChannel::OnAcknowledgement(uint32_t requestId) {
     const std::lock_guard lock(mutex_);
-    if (std::exchange(overduePiece_, std::nullopt) != requestId) {
+    if (overduePieces_.erase(requestId) == 0) {
         answered_.Set();
     }
 }
@@ -200,7 +201,7 @@ SdkErrorCode CDvrUpgradeChannel::AwaitAcknowledgement() {
     const bool answered = answered_.Wait(kAcknowledgementWaitMs);
     const std::lock_guard lock(mutex_);
     if (!answered) {
-        overduePiece_ = nextPiece_ - 1;
+        overduePieces_.insert(nextPiece_ - 1);
         endPending_ = false;
         return NET_SDK_TIMEOUT;
     }

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -80,7 +81,7 @@ private:
     std::condition_variable turnFree_;
     COSThread sender_;
     uint32_t nextPiece_ = 0;
-    std::optional<uint32_t> overduePiece_;  // whose acknowledgement did not come in time
+    std::set<uint32_t> overduePieces_;  // whose acknowledgements did not come in time, nor since
     SdkErrorCode refusal_ = NET_SDK_NOERROR;
     std::optional<std::thread::id> turnHolder_;
     bool endPending_ = false;  // the last piece is out, and neither refused nor overdue

@@ -147,5 +147,39 @@ TEST(ControlTiming, SeveralPicturesMayTakeUp22MegabytesAndNoMore) {
     }
 }
 
+// Pieces 0 and 1 time out; their acknowledgements then come, one while each of the next two pieces waits.
+// The pushes complete the file, so a piece taken for acknowledged would also send the end frame.
+TEST(ControlTiming, EachLateAcknowledgementIsKnownForItsOwnPiece) {
+    TestClock clock;
+    Session s;
+    s.device.Ignore(1522);
+    const DvrHandle upgrade = NET_SDK_StartUpgrade(s.login, 1, 0, nullptr, nullptr);
+    const auto push = [&] {
+        return NET_SDK_SendUpgradeData(upgrade, "a", 1) == 1 ? 0 : NET_SDK_GetLastError();
+    };
+    const auto sent = [&](size_t count) { return [&, count] { return s.device.Count(1522) == count; }; };
+    EXPECT_EQ(clock.RunFast(push).result, -10005);
+    EXPECT_EQ(clock.RunFast(push, sent(2)).result, -10005);
+
+    const std::vector<Request> overdue = {s.device.WaitFor(1522, 0), s.device.WaitFor(1522, 1)};
+    for (const Request& late : overdue) {
+        SCOPED_TRACE(late.requestId);
+        s.device.On(1522, [late](const Request&) { late.Reply(); });
+        const size_t before = s.device.Count(1522);
+        EXPECT_EQ(clock.RunFast(push, sent(before + 1)).result, -10005);
+        Settle(s.login);
+        EXPECT_EQ(s.device.Count(1522), before + 1) << "no end frame follows an unacknowledged piece";
+    }
+
+    s.device.Restore(1522);
+    EXPECT_EQ(push(), 0);
+    Settle(s.login);
+    const std::vector<Request> frames = s.device.Requests(1522);
+    ASSERT_EQ(frames.size(), 6U);
+    EXPECT_EQ(frames[4].requestId, 4U);
+    EXPECT_FALSE(frames[4].endFlag);
+    EXPECT_TRUE(frames[5].endFlag);
+}
+
 }  // namespace
 }  // namespace dvrlink::test
