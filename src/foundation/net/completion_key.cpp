@@ -2,6 +2,7 @@
 
 #include "foundation/net/engine.h"
 #include "foundation/os/print.h"
+#include "foundation/os/seam.h"
 
 namespace dvrlink {
 namespace {
@@ -148,6 +149,7 @@ void CPerHandleData::DelSocketFromIOCP() {
     }
     CloseSocket();
     engine_->Forget(*this);
+    OSReachSeam("completion_key.unregistered");
     if (t_keyInCall != this) {
         std::unique_lock lock(callsMutex_);
         callsEnded_.wait(lock, [this] { return calls_ == 0; });

@@ -3,6 +3,7 @@
 #include "foundation/net/completion_key.h"
 #include "foundation/os/clock.h"
 #include "foundation/os/print.h"
+#include "foundation/os/seam.h"
 
 namespace dvrlink {
 namespace {
@@ -20,11 +21,12 @@ ConnectResult TPTCPClient::Connect(const std::string& host, uint16_t port, uint3
         return ConnectResult::Failed;
     }
     ReplaceLink(nullptr);
+    platform::Socket socket;
     {
         const std::lock_guard lock(mutex_);
         remote_ = *remote;
+        socket = StartConnect();
     }
-    platform::Socket socket = StartConnect();
     if (!socket.IsOpen() || !socket.WaitConnected(timeoutMs)) {
         CloseUnwatchedSocket(socket);
         return ConnectResult::Failed;
@@ -69,8 +71,15 @@ void TPTCPClient::OnTimer() {
 }
 
 void TPTCPClient::Close() {
-    reconnect_ = false;
-    ReplaceLink(nullptr);
+    Owned<CSocketLink> closed;  // closed once the lock has been released
+    platform::Socket connecting;
+    {
+        const std::lock_guard lock(mutex_);
+        reconnect_ = false;
+        closed = Owned(std::exchange(link_, nullptr));
+        connecting = std::exchange(reconnecting_, {});
+    }
+    CloseUnwatchedSocket(connecting);
 }
 
 void TPTCPClient::CloseLost(uint32_t socketId) {
@@ -86,14 +95,22 @@ Ref<CSocketLink> TPTCPClient::Link() const {
     return link_;
 }
 
+void TPTCPClient::OnLinkDrained(CSocketLink& link) {
+    listener_.onClose(link.GetId());
+    const std::lock_guard lock(mutex_);
+    if (link_.Get() == &link) {
+        lossReported_ = true;
+    }
+}
+
 // The old link closes when the caller drops the result, which is after the lock has been released.
 Owned<CSocketLink> TPTCPClient::ReplaceLink(Ref<CSocketLink> link) {
     const std::lock_guard lock(mutex_);
+    lossReported_ = false;
     return Owned(std::exchange(link_, std::move(link)));
 }
 
 platform::Socket TPTCPClient::StartConnect() {
-    const std::lock_guard lock(mutex_);
     platform::Socket socket = CreateSocket(platform::Socket::Stream(remote_.family), local_);
     if (!socket.IsOpen() || !socket.Connect(remote_)) {
         CloseUnwatchedSocket(socket);
@@ -110,12 +127,27 @@ bool TPTCPClient::Attach(platform::Socket socket, bool isReconnection) {
     if (!link) {
         return false;
     }
-    ReplaceLink(link);
     if (isReconnection) {
+        // Nothing is received before the start, and the lost link's last frame has gone up with its loss.
         listener_.onReconnect(socketId);
+        OSReachSeam("tcp_client.reconnection_opened");
+    }
+    {
+        Owned<CSocketLink> replaced;  // closed once the lock has been released
+        const std::lock_guard lock(mutex_);
+        if (isReconnection && !reconnect_) {
+            replaced = Owned(link);
+            return false;
+        }
+        replaced = Owned(std::exchange(link_, link));
+        lossReported_ = false;
     }
     if (!link->Start()) {
-        ReplaceLink(nullptr);
+        Owned<CSocketLink> failed;
+        const std::lock_guard lock(mutex_);
+        if (link_ == link) {
+            failed = Owned(std::exchange(link_, nullptr));
+        }
         return false;
     }
     return true;
@@ -145,16 +177,33 @@ void TPTCPClient::CheckClocks(CSocketLink& link) {
     }
 }
 
+// Under the lock that Close takes, so that a connect that it has ended is neither begun nor taken up.
 void TPTCPClient::Reconnect() {
     const uint32_t now = OSGetTickCount();
-    if (!reconnecting_.IsOpen() || now - lastConnectAttempt_ > kReconnectAttemptMs) {
-        ReplaceLink(nullptr);
-        reconnecting_ = StartConnect();
-        lastConnectAttempt_ = now;
+    {
+        Owned<CSocketLink> lost;  // closed once the lock has been released
+        const std::lock_guard lock(mutex_);
+        // Closing the lost link sooner would drop its loss, and the frames that are still to go up before it.
+        if (!reconnect_ || (link_ && !lossReported_)) {
+            return;
+        }
+        if (!reconnecting_.IsOpen() || now - lastConnectAttempt_ > kReconnectAttemptMs) {
+            lost = Owned(std::exchange(link_, nullptr));
+            CloseUnwatchedSocket(reconnecting_);
+            reconnecting_ = StartConnect();
+            lastConnectAttempt_ = now;
+        }
     }
-    if (reconnecting_.IsOpen() && reconnecting_.WaitConnected(0)) {
-        Attach(std::exchange(reconnecting_, {}), true);
+    OSReachSeam("tcp_client.connect_started");
+    platform::Socket connected;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!reconnecting_.IsOpen() || !reconnecting_.WaitConnected(0)) {
+            return;
+        }
+        connected = std::exchange(reconnecting_, {});
     }
+    Attach(std::move(connected), true);
 }
 
 }  // namespace dvrlink

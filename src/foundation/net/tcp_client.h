@@ -16,6 +16,9 @@ enum class ConnectResult { Connected, AlreadyConnected, Failed };
 ///
 /// `mutex_` guards the fields and is never held while waiting or reporting. One thread connects and one
 /// ticks at a time; any may send or close.
+///
+/// With reconnection on, a tick replaces a lost link once its loss has been reported, after its last frame,
+/// and the new link is filed under `mutex_` only while reconnection is still wanted.
 class TPTCPClient final : public ITPObject {
 public:
     static constexpr uint32_t kBindConnectWaitMs = 3000;
@@ -38,7 +41,8 @@ public:
     /// To be called about once a second.
     void OnTimer();
 
-    /// Reports nothing, and ends automatic reconnection.
+    /// Reports nothing, and ends automatic reconnection, with the connect that it had under way: once it has
+    /// returned no new link is filed.
     void Close();
     /// Closes the connection of this id if it is the one in use and lost; a later one stays.
     void CloseLost(uint32_t socketId);
@@ -46,10 +50,11 @@ public:
 private:
     // A loss is reported once the frames that came before it have gone up, so that none is lost to it.
     void OnLinkLost(CSocketLink& link) override { link.ReportWhenDrained(); }
-    void OnLinkDrained(CSocketLink& link) override { listener_.onClose(link.GetId()); }
+    void OnLinkDrained(CSocketLink& link) override;
 
     Ref<CSocketLink> Link() const;
     Owned<CSocketLink> ReplaceLink(Ref<CSocketLink> link);
+    /// Called with `mutex_` held.
     platform::Socket StartConnect();
     bool Attach(platform::Socket socket, bool isReconnection);
     void CheckClocks(CSocketLink& link);
@@ -57,13 +62,14 @@ private:
 
     mutable std::mutex mutex_;
     Ref<CSocketLink> link_;
+    bool lossReported_ = false;  // of `link_`
+    platform::Socket reconnecting_;
     platform::Endpoint local_;
     platform::Endpoint remote_;
     CAutoBufferPtr heartbeat_;
 
     // Used by the ticking thread alone.
     std::optional<uint32_t> lastHeartbeat_;
-    platform::Socket reconnecting_;
     uint32_t lastConnectAttempt_ = 0;
 };
 

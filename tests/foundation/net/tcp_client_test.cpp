@@ -352,5 +352,94 @@ TEST(TcpClient, ReconnectsOnItsTicksWhenAskedTo) {
     EXPECT_EQ(pair.frames.WaitFor(1), std::vector(1, kSmallFrame));
 }
 
+// The first frame's callback is held while the link is lost with two more frames waiting, and a tick comes
+// meanwhile. Should that tick close the lost link, it lets the callback go on only then, so that the delivery
+// finds the link closed.
+TEST(TcpClient, AReconnectionWaitsUntilTheLostLinksFramesAndLossHaveGoneUp) {
+    Latch mayGoOn(1);
+    Collector<size_t> framesBeforeLoss;
+    SeamGate gate;
+    const ScopedEngine engine;
+    ConnectedPair pair;
+    pair.client->SetAutoReconnect(true);
+    pair.client->SetCallbacks([&](uint32_t) { framesBeforeLoss.Add(pair.frames.Size()); },
+                              [&](uint32_t, ByteSpan frame) {
+                                  pair.frames.Add(ToVector(frame));
+                                  mayGoOn.Wait();
+                              });
+    pair.peer->Send(Concat({kSmallFrame, kSmallFrame, kSmallFrame}));
+    pair.peer.reset();
+    ASSERT_EQ(pair.frames.WaitFor(1).size(), 1U);
+    ASSERT_TRUE(Eventually([&] { return !pair.client->IsConnected(); }));
+    gate.Before("completion_key.unregistered", [&] { mayGoOn.CountDown(); });
+    pair.client->OnTimer();
+    mayGoOn.CountDown();
+    EXPECT_EQ(framesBeforeLoss.WaitFor(1), std::vector<size_t>{3});
+
+    ASSERT_TRUE(Eventually([&] {
+        pair.client->OnTimer();
+        return pair.client->IsConnected();
+    }));
+    pair.peer = pair.listener.Accept();
+    ASSERT_TRUE(pair.peer);
+    pair.peer->Send(kSmallFrame);
+    EXPECT_EQ(pair.frames.WaitFor(4).size(), 4U);
+    EXPECT_EQ(framesBeforeLoss.Size(), 1U);
+}
+
+/// A client whose link has been lost and reported, and which reconnects on the ticks of a thread of its own
+/// until a Close meets the tick that is held at `point`.
+struct CloseDuringReconnection {
+    explicit CloseDuringReconnection(const char* held) : point(held) {
+        pair.client->SetAutoReconnect(true);
+        pair.peer.reset();
+        EXPECT_EQ(pair.losses.WaitFor(1).size(), 1U);
+        gate.Hold(held);
+        ticks = std::thread([this] {
+            EXPECT_TRUE(Eventually([this] {
+                pair.client->OnTimer();
+                return gate.Reached(this->point) != 0;
+            }));
+        });
+        EXPECT_TRUE(gate.WaitHeld(held));
+        connection = pair.listener.Accept();
+        EXPECT_TRUE(connection);
+        pair.client->Close();
+    }
+    ~CloseDuringReconnection() { Release(); }
+
+    /// Lets the tick go on and waits for it.
+    void Release() {
+        gate.Release(point);
+        if (ticks.joinable()) {
+            ticks.join();
+        }
+    }
+
+    const char* const point;
+    SeamGate gate;
+    const ScopedEngine engine;
+    ConnectedPair pair;
+    std::unique_ptr<TcpConnection> connection;  // the reconnection, as the listener took it
+    std::thread ticks;
+};
+
+TEST(TcpClient, ACloseEndsTheConnectThatAReconnectionHasUnderWay) {
+    CloseDuringReconnection rig("tcp_client.connect_started");
+    ASSERT_TRUE(rig.connection);
+    EXPECT_TRUE(rig.connection->WaitClosed());
+    rig.Release();
+    EXPECT_FALSE(rig.pair.client->HasSocket());
+}
+
+TEST(TcpClient, AReconnectionThatACloseMeetsFilesNoLink) {
+    CloseDuringReconnection rig("tcp_client.reconnection_opened");
+    rig.Release();
+    EXPECT_FALSE(rig.pair.client->HasSocket());
+    ASSERT_TRUE(rig.connection);
+    EXPECT_TRUE(rig.connection->WaitClosed());
+    EXPECT_EQ(rig.pair.losses.Size(), 1U);
+}
+
 }  // namespace
 }  // namespace dvrlink::test
