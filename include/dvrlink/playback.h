@@ -82,9 +82,11 @@ enum {
  * Steers a playback or a download, without waiting for the device. A seek drops what the host has not yet
  * taken, ends a pause, and works after the end too, which is then reported again. A command above 9 succeeds
  * and does nothing. Reserved: 2-1000, 3001-5000 (TRUE). FALSE with the last error:
- *   NET_SDK_INVALID_HANDLE
+ *   NET_SDK_INVALID_HANDLE   also for a playback command that meets NET_SDK_StopPlayBack on another thread:
+ *                            nothing is sent after the stop
  *   NET_SDK_PAUSE_ERROR      a pause or resume could not be sent
- *   NET_SDK_OPERATION_ERROR  another command could not be sent, or the percentage is refused
+ *   NET_SDK_OPERATION_ERROR  another command could not be sent, the percentage is refused, or a seek comes
+ *                            after the data callback has asked for nothing more
  *   NET_SDK_NOT_SUPPORT      a seek in a playback by time
  */
 DVRLINK_API DvrBool NET_SDK_PlayBackControl(DvrHandle handle, uint32_t command, uint32_t value);

@@ -4,6 +4,7 @@
 
 #include "device/calendar.h"
 #include "device/device.h"
+#include "foundation/os/seam.h"
 
 namespace dvrlink {
 namespace {
@@ -54,6 +55,7 @@ bool CDvrDownLoadChannel::StopWithRequestId(const RequestTarget& to) {
     if (!active_ || !SendPlayBackRequest(to, param_.stream, PlayBackKind::Stop, 0)) {
         return false;
     }
+    OSReachSeam("download_channel.stop_sent");
     active_ = false;
     if (!ended_) {
         GetDevice().OnCutOff(*this);

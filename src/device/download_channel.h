@@ -26,7 +26,8 @@ inline DvrChannelType ChannelTypeOf(const RecordedStream& stream) {
 /// playbacks and downloads share. Starting the stream is a control request of the channel's owner.
 ///
 /// The channel is active until it is stopped or closed, or the device sends an empty block. The requests
-/// below are sent only while it is, take no lock, and say whether they went out.
+/// below are sent only while it is, take no lock, and say whether they went out; an owner whose requests may
+/// meet the stop keeps them from following it.
 class CDvrDownLoadChannel final : public CDvrChannel {
 public:
     CDvrDownLoadChannel(CDvrDevice& device, const DownloadChanParam& param);

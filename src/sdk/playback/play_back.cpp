@@ -3,6 +3,7 @@
 #include "device/calendar.h"
 #include "dvrlink/playback.h"
 #include "foundation/os/print.h"
+#include "foundation/os/seam.h"
 #include "sdk/playback/record_search.h"
 
 namespace dvrlink {
@@ -106,6 +107,7 @@ SdkErrorCode CPlayBack::PlayBackControl(DvrHandle handle, uint32_t command, uint
         return download ? download->Pause(command == NET_SDK_DOWNLOAD_PAUSE) : NET_SDK_INVALID_HANDLE;
     }
     const auto playBack = playBacks_.Find(handle);
+    OSReachSeam("playback.control_found");
     return playBack ? Control(*playBack, command, value) : NET_SDK_INVALID_HANDLE;
 }
 

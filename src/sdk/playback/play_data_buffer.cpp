@@ -60,7 +60,7 @@ bool CPlayDataBuffer::IsCurrent(const Piece& piece) const {
 
 bool CPlayDataBuffer::Pause(bool pause) {
     const std::lock_guard lock(mutex_);
-    if (!flow_(pause)) {
+    if (!Flow(pause)) {
         return false;
     }
     hostPause_ = pause;
@@ -73,11 +73,14 @@ bool CPlayDataBuffer::Pause(bool pause) {
 
 bool CPlayDataBuffer::Seek(const std::function<void()>& restart, const std::function<bool()>& move) {
     const std::lock_guard lock(mutex_);
+    if (closed_) {
+        return false;
+    }
     if (state_ != State::Streaming) {
         restart();
     }
     if (!waterMarkPause_) {
-        flow_(true);
+        Flow(true);
     }
     const bool moved = move();
     if (moved) {
@@ -88,9 +91,14 @@ bool CPlayDataBuffer::Seek(const std::function<void()>& restart, const std::func
         writable_.notify_one();
     }
     if (!waterMarkPause_ && !hostPause_) {
-        flow_(false);
+        Flow(false);
     }
     return moved;
+}
+
+bool CPlayDataBuffer::Control(const std::function<bool()>& request) {
+    const std::lock_guard lock(mutex_);
+    return !stopped_ && request();
 }
 
 void CPlayDataBuffer::Close() {
@@ -98,6 +106,18 @@ void CPlayDataBuffer::Close() {
     closed_ = true;
     readable_.notify_one();
     writable_.notify_one();
+}
+
+void CPlayDataBuffer::Stop() {
+    const std::lock_guard lock(mutex_);
+    closed_ = stopped_ = true;
+    readable_.notify_one();
+    writable_.notify_one();
+}
+
+bool CPlayDataBuffer::IsStopped() const {
+    const std::lock_guard lock(mutex_);
+    return stopped_;
 }
 
 /// Stores what fits in one run and returns that count.
@@ -115,13 +135,17 @@ size_t CPlayDataBuffer::Push(ByteSpan block) {
 void CPlayDataBuffer::CheckWaterMarks() {
     if (!waterMarkPause_ && unread_ >= kHighWaterMark) {
         waterMarkPause_ = true;
-        flow_(true);
+        Flow(true);
     } else if (waterMarkPause_ && unread_ <= kLowWaterMark) {
         waterMarkPause_ = false;
         if (!hostPause_) {
-            flow_(false);
+            Flow(false);
         }
     }
+}
+
+bool CPlayDataBuffer::Flow(bool pause) {
+    return !stopped_ && flow_(pause);
 }
 
 }  // namespace dvrlink

@@ -14,7 +14,7 @@ namespace dvrlink {
 /// reads it at the host's pace. It pauses the device while the host lags behind.
 ///
 /// `mutex_` guards everything. Requests to the device are made under it, so that they go out in the order of
-/// the changes they follow; they must not wait for an answer.
+/// the changes they follow, and none after Stop; they must not wait for an answer.
 class CPlayDataBuffer {
 public:
     static constexpr size_t kCapacity = 10 << 20;
@@ -50,21 +50,28 @@ public:
     /// False once a seek or Close has followed the piece.
     bool IsCurrent(const Piece& piece) const;
 
-    /// The host's own pause, which draining the buffer does not end.
+    /// The host's own pause, which draining the buffer does not end. False once stopped.
     bool Pause(bool pause);
     /// Restarts a finished stream, then moves it while it is paused. When `move` succeeds, the unread data is
-    /// dropped. Nothing is written meanwhile, so no byte from the new position is dropped with it.
+    /// dropped. Nothing is written meanwhile, so no byte from the new position is dropped with it. False,
+    /// with nothing asked, once closed: nobody would read the stream that it brought back.
     bool Seek(const std::function<void()>& restart, const std::function<bool()>& move);
+    /// Makes any other request of the stream, in order with those above; false once stopped.
+    bool Control(const std::function<bool()>& request);
 
     /// Nothing will be read any more. The writer waits no longer, as its connection carries other streams
     /// too.
     void Close();
+    /// Closes, and refuses every request from now on, so that none follows the stream's stop.
+    void Stop();
+    bool IsStopped() const;
 
 private:
     enum class State { Streaming, Finished, EndReported };
 
     size_t Push(ByteSpan block);
     void CheckWaterMarks();
+    bool Flow(bool pause);
 
     const FlowCallback flow_;
     mutable std::mutex mutex_;
@@ -78,6 +85,7 @@ private:
     bool waterMarkPause_ = false;
     bool hostPause_ = false;
     bool closed_ = false;
+    bool stopped_ = false;
 };
 
 }  // namespace dvrlink

@@ -52,8 +52,9 @@ SdkErrorCode PlayBackContext::Start() {
 }
 
 void PlayBackContext::Stop() {
-    // First, since closing the channel waits for a delivery that may be waiting for room.
-    buffer_.Close();
+    // First, since closing the channel waits for a delivery that may be waiting for room; and so that a
+    // control that comes meanwhile sends nothing after the stop.
+    buffer_.Stop();
     if (channel_) {
         const auto send = [this](const RequestTarget& to) { return channel_->StopWithRequestId(to); };
         std::ignore =
@@ -64,7 +65,7 @@ void PlayBackContext::Stop() {
 }
 
 SdkErrorCode PlayBackContext::Pause(bool pause) {
-    return buffer_.Pause(pause) ? NET_SDK_NOERROR : NET_SDK_PAUSE_ERROR;
+    return buffer_.Pause(pause) ? NET_SDK_NOERROR : Refusal(NET_SDK_PAUSE_ERROR);
 }
 
 SdkErrorCode PlayBackContext::Seek(uint32_t value, SeekUnit unit) {
@@ -75,11 +76,16 @@ SdkErrorCode PlayBackContext::Seek(uint32_t value, SeekUnit unit) {
     const bool moved =
         channel_->CanSeek(value, unit) && buffer_.Seek([&] { channel_->SendData(PlayBackKind::Start); },
                                                        [&] { return channel_->Seek(value, unit); });
-    return moved ? NET_SDK_NOERROR : NET_SDK_OPERATION_ERROR;
+    return moved ? NET_SDK_NOERROR : Refusal(NET_SDK_OPERATION_ERROR);
 }
 
 SdkErrorCode PlayBackContext::Send(PlayBackKind kind, uint32_t value) {
-    return channel_->SendData(kind, value) ? NET_SDK_NOERROR : NET_SDK_OPERATION_ERROR;
+    const bool sent = buffer_.Control([&] { return channel_->SendData(kind, value); });
+    return sent ? NET_SDK_NOERROR : Refusal(NET_SDK_OPERATION_ERROR);
+}
+
+SdkErrorCode PlayBackContext::Refusal(SdkErrorCode error) const {
+    return buffer_.IsStopped() ? NET_SDK_INVALID_HANDLE : error;
 }
 
 void PlayBackContext::OnStreamData(ByteSpan block) {

@@ -21,7 +21,9 @@ struct PlayBackCallbacks {
 /// One playback. A delivery thread writes the stream into the buffer, the playback's own thread hands it to
 /// the host, and any thread may steer or stop it.
 ///
-/// The buffer is all that they share, and has the only lock. No lock is held while the host is called.
+/// The buffer is all that they share, and has the only lock. Every request to the device goes out under it,
+/// and Stop begins by stopping the buffer, so that nothing of the playback follows its stop. No lock is held
+/// while the host is called.
 class PlayBackContext final : public MirelTools::IReferable {
 public:
     /// The record type matters only to a playback by time.
@@ -35,12 +37,15 @@ public:
     /// Any number of threads may stop it, its own included. No callback begins afterwards.
     void Stop();
 
+    /// A control that meets Stop fails as one on a stopped playback does: with NET_SDK_INVALID_HANDLE.
     SdkErrorCode Pause(bool pause);
     SdkErrorCode Seek(uint32_t value, SeekUnit unit);
     SdkErrorCode Send(PlayBackKind kind, uint32_t value = 0);
 
 private:
     using Piece = CPlayDataBuffer::Piece;
+
+    SdkErrorCode Refusal(SdkErrorCode error) const;
 
     void OnStreamData(ByteSpan block);
     void OnStreamEnd();

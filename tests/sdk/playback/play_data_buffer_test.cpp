@@ -115,5 +115,29 @@ TEST_F(PlayDataBuffer, HostsResumeDoesNotDisableThePauseOfAFullBuffer) {
     EXPECT_THAT(requests_.Items(), ElementsAre("pause", "resume", "pause"));
 }
 
+TEST_F(PlayDataBuffer, AClosedBufferRefusesASeekAndAStoppedOneEveryRequest) {
+    buffer_.Write(Bytes(4 * kMegabyte));
+    buffer_.Finish();
+    Bytes space(3 * kMegabyte + 1);
+    const auto unread = buffer_.Read(space);
+    const auto other = [&] {
+        requests_.Add("other");
+        return true;
+    };
+
+    buffer_.Close();
+    EXPECT_FALSE(Seek());
+    EXPECT_TRUE(buffer_.Pause(true));
+    EXPECT_TRUE(buffer_.Control(other));
+    EXPECT_FALSE(buffer_.IsStopped());
+
+    buffer_.Stop();
+    EXPECT_TRUE(buffer_.IsStopped());
+    EXPECT_FALSE(buffer_.Pause(false));
+    EXPECT_FALSE(buffer_.Control(other));
+    buffer_.Consume(unread);
+    EXPECT_THAT(requests_.Items(), ElementsAre("pause", "pause", "other"));
+}
+
 }  // namespace
 }  // namespace dvrlink::test
