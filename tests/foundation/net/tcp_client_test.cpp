@@ -361,6 +361,8 @@ TEST(TcpClient, AReconnectionWaitsUntilTheLostLinksFramesAndLossHaveGoneUp) {
     SeamGate gate;
     const ScopedEngine engine;
     ConnectedPair pair;
+    // No link closes before the tick; and should a check give up, the callback is let go all the same.
+    gate.Before("completion_key.unregistered", [&] { mayGoOn.CountDown(); });
     pair.client->SetAutoReconnect(true);
     pair.client->SetCallbacks([&](uint32_t) { framesBeforeLoss.Add(pair.frames.Size()); },
                               [&](uint32_t, ByteSpan frame) {
@@ -371,7 +373,6 @@ TEST(TcpClient, AReconnectionWaitsUntilTheLostLinksFramesAndLossHaveGoneUp) {
     pair.peer.reset();
     ASSERT_EQ(pair.frames.WaitFor(1).size(), 1U);
     ASSERT_TRUE(Eventually([&] { return !pair.client->IsConnected(); }));
-    gate.Before("completion_key.unregistered", [&] { mayGoOn.CountDown(); });
     pair.client->OnTimer();
     mayGoOn.CountDown();
     EXPECT_EQ(framesBeforeLoss.WaitFor(1), std::vector<size_t>{3});

@@ -16,26 +16,29 @@ TEST(PlaybackStop, AControlThatMeetsTheStopSendsNothingAfterItAndFailsAsOnAStopp
     const struct {
         uint32_t command, value;
     } cases[] = {{0, 0}, {1, 0}, {2, 30}, {3, 4}, {4, 4}, {5, 50}, {6, 0}, {7, 0}};
-    SeamGate gate;
+    RecordingHost host;
     Session session;
     SimulatedDevice& device = session.device;
     const RecordFileInfo info = InfoOf(Minute(0, {}));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         device.ClearRequests();
-        RecordingHost host;
+        host.progress.Clear();
         const DvrHandle handle = NET_SDK_PlayBackByName(session.login, &info, RecordingHost::OnProgress,
                                                         RecordingHost::OnData, &host);
         ASSERT_NE(handle, 0U);
         device.PlaybackLink()->Send({.camera = 1, .endFlag = 1, .command = 1422});
         ASSERT_TRUE(host.AwaitEnd());
 
+        std::future<SdkErrorCode> control;
+        std::future<DvrBool> stop;
+        SeamGate gate;  // lets go before the calls are awaited, also when a check below gives up
         gate.Hold(kFound);
         gate.Hold(kStopSent);
-        auto control = std::async(
-            std::launch::async, [&] { return ErrorOf(NET_SDK_PlayBackControl(handle, c.command, c.value)); });
+        control = std::async(std::launch::async,
+                             [&] { return ErrorOf(NET_SDK_PlayBackControl(handle, c.command, c.value)); });
         ASSERT_TRUE(gate.WaitHeld(kFound));
-        auto stop = std::async(std::launch::async, [&] { return NET_SDK_StopPlayBack(handle); });
+        stop = std::async(std::launch::async, [&] { return NET_SDK_StopPlayBack(handle); });
         ASSERT_TRUE(gate.WaitHeld(kStopSent));
         gate.Release(kFound);
         EXPECT_EQ(control.get(), -10003);
