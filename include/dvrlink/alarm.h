@@ -31,7 +31,11 @@ typedef void (*DVRMessCallBack)(DvrHandle login, char* data, uint32_t length, vo
 /* `data` is a DvrSmartParam. */
 typedef void (*DVRMessDataCallBack)(DvrHandle login, char* data, uint32_t length, void* user);
 
-/* Each sets its callback for all devices; null removes it. Both return TRUE. */
+/*
+ * Each sets its callback for all devices; null removes it. Once it has returned, the callback that it
+ * replaced is not called again: it waits for a call of it that is under way, unless it is made from that
+ * call. Both return TRUE.
+ */
 DVRLINK_API DvrBool NET_SDK_SetDVRMessCallBack(DVRMessCallBack callback, void* user);
 DVRLINK_API DvrBool NET_SDK_SetDVRMessDataCallBack(DVRMessDataCallBack callback, void* user);
 

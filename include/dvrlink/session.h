@@ -31,8 +31,9 @@ typedef struct DvrDeviceInfo {
 DVRLINK_ASSERT_SIZE(DvrDeviceInfo, 408);
 
 /*
- * Starts the library's threads. `callback` may be null. A second call only replaces the callback.
- * Always TRUE: if the start failed, logins fail with NET_SDK_NOT_INIT.
+ * Starts the library's threads. `callback` may be null. A second call only replaces the callback, and
+ * waits for a call of the old one that is under way. Always TRUE: if the start failed, logins fail with
+ * NET_SDK_NOT_INIT.
  */
 DVRLINK_API DvrBool NET_SDK_Init(ExceptionCallBack callback, void* user);
 
@@ -78,8 +79,10 @@ DVRLINK_API DvrHandle NET_SDK_Login(const char* address, uint16_t port, const ch
 
 /*
  * Ends everything that runs on a login, drops its undelivered messages and closes its connections. Calls
- * that wait for the device on other threads fail at once. Must not be called from a callback that delivers
- * media. FALSE with NET_SDK_INVALID_HANDLE. Reserved: 0 to 1000 and 3001 to 5000 give TRUE.
+ * that wait for the device on other threads fail at once. Once it has returned, no callback for the login
+ * runs or begins, whoever else is stopping its streams, and none names its handle; but a call from a
+ * callback does not wait for that callback itself. Must not be called from a callback that delivers media.
+ * FALSE with NET_SDK_INVALID_HANDLE. Reserved: 0 to 1000 and 3001 to 5000 give TRUE.
  */
 DVRLINK_API DvrBool NET_SDK_Logout(DvrHandle login);
 

@@ -3,6 +3,7 @@
 #include "config/device_config.h"
 #include "foundation/os/never_destroyed.h"
 #include "foundation/os/print.h"
+#include "foundation/os/seam.h"
 
 namespace dvrlink {
 namespace {
@@ -33,6 +34,7 @@ void CSdkManager::Init(ExceptionCallBack callback, void* user) {
         const std::lock_guard lock(settingsMutex_);
         settings_.onException = {callback, user};
     }
+    messages_.AwaitDeliveries(CMessageQueue::Kind::Loss);
     if (initialised_) {
         return;
     }
@@ -65,7 +67,12 @@ void CSdkManager::Stop() {
     alarms_.CloseAll();
     alarmData_.CloseAll();
     control_.CloseAll();
-    dispatcher_.Finish();
+    if (!dispatcher_.Wait(COSThread::kStopWaitMs)) {
+        // Given up: its callback runs on or is cut off, and no logout or change of callback waits for it.
+        dispatcher_.Terminate();
+        messages_.ForgetDeliveries();
+    }
+    dispatcher_.Close();
     ticker_.Finish();
 
     for (const auto& device : devices_.All()) {
@@ -83,16 +90,22 @@ void CSdkManager::SetConnectTime(uint32_t timeoutMs, uint32_t tries) {
 }
 
 void CSdkManager::SetDVRMessCallBack(DVRMessCallBack callback, void* user) {
-    const std::lock_guard lock(settingsMutex_);
-    settings_.onMessage = {callback, user};
+    {
+        const std::lock_guard lock(settingsMutex_);
+        settings_.onMessage = {callback, user};
+    }
+    messages_.AwaitDeliveries(CMessageQueue::Kind::Message);
 }
 
 void CSdkManager::SetDVRMessDataCallBack(DVRMessDataCallBack callback, void* user) {
     if (callback && user) {
         OSPrint("SetMessDataCallBack success\n");
     }
-    const std::lock_guard lock(settingsMutex_);
-    settings_.onMessageData = {callback, user};
+    {
+        const std::lock_guard lock(settingsMutex_);
+        settings_.onMessageData = {callback, user};
+    }
+    messages_.AwaitDeliveries(CMessageQueue::Kind::Message);
 }
 
 CSdkManager::Settings CSdkManager::GetSettings() {
@@ -181,6 +194,7 @@ void CSdkManager::Report(const CDvrDevice& lost) {
     const auto callback = GetSettings().onException;
     if (callback.function && !lost.IsLoggingOut()) {
         std::string address = lost.GetDeviceIP();
+        OSReachSeam("dispatcher.before_host_call");
         callback.function(HandleOf(lost), address.data(), lost.GetPort(), callback.user);
     }
 }
@@ -188,6 +202,7 @@ void CSdkManager::Report(const CDvrDevice& lost) {
 void CSdkManager::Report(AlarmMsgRecord& record) {
     const auto call = [&](const auto& callback, MutableByteSpan data) {
         if (callback.function) {
+            OSReachSeam("dispatcher.before_host_call");
             callback.function(record.login, reinterpret_cast<char*>(data.data()),
                               static_cast<uint32_t>(data.size()), callback.user);
         }

@@ -1,5 +1,8 @@
 #include "sdk/message_queue.h"
 
+#include <algorithm>
+
+#include "foundation/os/seam.h"
 #include "sdk/handle_table.h"
 
 namespace dvrlink {
@@ -39,10 +42,38 @@ void CMessageQueue::PushDisconnection(CDvrDevice& device) {
 }
 
 void CMessageQueue::PurgeMessages(const CDvrDevice& device) {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     disconnections_.remove_if([&](const Disconnection& lost) { return lost.device.Get() == &device; });
     messages_.remove_if([&](const AlarmMsgRecord& record) { return record.login == HandleOf(device); });
     backlogBytes_.erase(HandleOf(device));
+    AwaitDeliveriesIf(
+        lock, [login = HandleOf(device)](const Delivery& delivery) { return delivery.login == login; });
+}
+
+void CMessageQueue::AwaitDeliveries(Kind kind) {
+    std::unique_lock lock(mutex_);
+    AwaitDeliveriesIf(lock, [kind](const Delivery& delivery) { return delivery.kind == kind; });
+}
+
+void CMessageQueue::ForgetDeliveries() {
+    const std::lock_guard lock(mutex_);
+    deliveries_.clear();
+    delivered_.notify_all();
+}
+
+template <typename Predicate>
+void CMessageQueue::AwaitDeliveriesIf(std::unique_lock<std::mutex>& lock, Predicate matches) {
+    const auto awaited = [&] {
+        return std::ranges::any_of(deliveries_, [&](const Delivery& delivery) {
+            return delivery.dispatcher != std::this_thread::get_id() && matches(delivery);
+        });
+    };
+    if (awaited()) {
+        lock.unlock();
+        OSReachSeam("messages.await_delivery");
+        lock.lock();
+        delivered_.wait(lock, [&] { return !awaited(); });
+    }
 }
 
 uint64_t CMessageQueue::BeginRun() {
@@ -58,8 +89,23 @@ void CMessageQueue::EndRun() {
 }
 
 CMessageQueue::Item CMessageQueue::WaitForNext(uint64_t run) {
+    const std::thread::id dispatcher = std::this_thread::get_id();
     std::unique_lock lock(mutex_);
+    if (std::erase_if(deliveries_,
+                      [&](const Delivery& delivery) { return delivery.dispatcher == dispatcher; })) {
+        delivered_.notify_all();
+    }
     changed_.wait(lock, [&] { return run != run_ || !disconnections_.empty() || !messages_.empty(); });
+    Item item = Take(run);
+    if (const auto* lost = std::get_if<Ref<CDvrDevice>>(&item)) {
+        deliveries_.push_back({dispatcher, Kind::Loss, HandleOf(**lost)});
+    } else if (const auto* record = std::get_if<AlarmMsgRecord>(&item)) {
+        deliveries_.push_back({dispatcher, Kind::Message, record->login});
+    }
+    return item;
+}
+
+CMessageQueue::Item CMessageQueue::Take(uint64_t run) {
     if (run != begun_) {
         return Quit{.superseded = true};
     }

@@ -36,12 +36,8 @@ public:
 
     ~SeamGate() {
         OSSetSeamHook(nullptr);
+        ReleaseAll();
         std::unique_lock lock(mutex_);
-        for (auto& [name, point] : points_) {
-            point.holds = 0;
-            ++point.releases;
-        }
-        changed_.notify_all();
         changed_.wait(lock, [this] { return inside_ == 0; });
         current_ = nullptr;
     }
@@ -82,6 +78,16 @@ public:
         Point& entry = points_[point];
         entry.holds = 0;
         ++entry.releases;
+        changed_.notify_all();
+    }
+
+    /// Lets every thread that is held go on, and those that come later pass.
+    void ReleaseAll() {
+        const std::lock_guard lock(mutex_);
+        for (auto& [name, point] : points_) {
+            point.holds = 0;
+            ++point.releases;
+        }
         changed_.notify_all();
     }
 

@@ -1,0 +1,116 @@
+#include <functional>
+
+#include "sdk/playback/recording_host.h"
+#include "support/overlap.h"
+
+// Once the call that ends a callback has returned, that callback neither runs nor begins. Each test holds
+// a library thread at a seam so that the ending call comes at the worst moment.
+namespace dvrlink::test {
+namespace {
+
+constexpr uint16_t kAlarm = 1504;
+
+void OnMessage(DvrHandle, char*, uint32_t, void* user) {
+    static_cast<HostCalls*>(user)->Enter();
+}
+
+void OnLoss(DvrHandle, char*, uint32_t, void* user) {
+    static_cast<HostCalls*>(user)->Enter();
+}
+
+void IgnoreMessage(DvrHandle, char*, uint32_t, void*) {}
+void IgnoreLoss(DvrHandle, char*, uint32_t, void*) {}
+
+WireFrame Alarm() {
+    return {.command = kAlarm, .body = EncodeReply({.payload = Bytes(44)})};
+}
+
+// The dispatcher has taken an alarm or a loss and copied its callback, but not yet called it, when the logout
+// or the change of callback comes on another thread.
+TEST(DispatcherCalls, NoneBeginsOnceTheLogoutOrTheChangeThatEndsItHasReturned) {
+    enum class Via { Message, MessageData, Loss };
+    const struct {
+        const char* name;
+        Via via;
+        std::function<void(DvrHandle)> end;
+    } cases[] = {
+        {"a logout during an alarm", Via::Message, [](DvrHandle login) { NET_SDK_Logout(login); }},
+        {"a logout during a loss", Via::Loss, [](DvrHandle login) { NET_SDK_Logout(login); }},
+        {"the message callback removed", Via::Message,
+         [](DvrHandle) { NET_SDK_SetDVRMessCallBack(nullptr, nullptr); }},
+        {"the message data callback replaced", Via::MessageData,
+         [](DvrHandle) { NET_SDK_SetDVRMessDataCallBack(IgnoreMessage, nullptr); }},
+        {"the loss callback replaced", Via::Loss, [](DvrHandle) { NET_SDK_Init(IgnoreLoss, nullptr); }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        HostCalls calls;
+        const SimulatedDevice device;
+        const ScopedLibrary library(row.via == Via::Loss ? OnLoss : nullptr, &calls);
+        const DvrHandle login = LogIn(device);
+        if (row.via == Via::Message) {
+            NET_SDK_SetDVRMessCallBack(OnMessage, &calls);
+        } else if (row.via == Via::MessageData) {
+            NET_SDK_SetDVRMessDataCallBack(OnMessage, &calls);
+        }
+        ASSERT_TRUE(NET_SDK_SetupAlarmChan(login));
+        SeamGate gate;
+        gate.Hold("dispatcher.before_host_call");
+        if (row.via == Via::Loss) {
+            device.CommandLink()->Close();
+        } else {
+            device.CommandLink()->Send(Alarm());
+        }
+        ASSERT_TRUE(gate.WaitHeld("dispatcher.before_host_call"));
+        int begunAtReturn = 0;
+        {
+            Overlap end(
+                gate, [&] { row.end(login); }, [&] { return calls.Begun(); });
+            ASSERT_TRUE(end.Settle("messages.await_delivery"));
+            gate.Release("dispatcher.before_host_call");
+            begunAtReturn = end.AtReturn();
+        }
+        NET_SDK_Cleanup();  // which waits for the dispatcher
+        EXPECT_EQ(calls.Begun(), begunAtReturn);
+    }
+}
+
+/// Ends the message callbacks and logs the device out from a callback, noting the results.
+void EndAll(DvrHandle login, void* results) {
+    auto& noted = *static_cast<Collector<DvrBool>*>(results);
+    noted.Add(NET_SDK_SetDVRMessCallBack(nullptr, nullptr));
+    noted.Add(NET_SDK_SetDVRMessDataCallBack(nullptr, nullptr));
+    noted.Add(NET_SDK_Logout(login));
+}
+
+void EndAllOnMessage(DvrHandle login, char*, uint32_t, void* results) {
+    EndAll(login, results);
+}
+
+void EndAllOnLoss(DvrHandle login, char*, uint32_t, void* results) {
+    EndAll(login, results);
+}
+
+TEST(DispatcherCalls, MayEndThemselvesAndLogTheirDeviceOutWithoutWaitingForThemselves) {
+    for (const bool onLoss : {false, true}) {
+        SCOPED_TRACE(onLoss ? "from the loss callback" : "from the message callback");
+        Collector<DvrBool> results;
+        HostCalls dataCalls;
+        const SimulatedDevice device;
+        const ScopedLibrary library(onLoss ? EndAllOnLoss : nullptr, &results);
+        const DvrHandle login = LogIn(device);
+        if (onLoss) {
+            device.CommandLink()->Close();
+        } else {
+            NET_SDK_SetDVRMessCallBack(EndAllOnMessage, &results);
+            NET_SDK_SetDVRMessDataCallBack(OnMessage, &dataCalls);
+            ASSERT_TRUE(NET_SDK_SetupAlarmChan(login));
+            device.CommandLink()->Send(Alarm());
+        }
+        EXPECT_EQ(results.WaitFor(3), (std::vector<DvrBool>{1, 1, 1}));
+        EXPECT_EQ(dataCalls.Begun(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace dvrlink::test
