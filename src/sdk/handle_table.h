@@ -43,8 +43,22 @@ public:
     }
 
     Ref<T> Take(DvrHandle handle) {
-        auto taken = TakeIf([handle](const Entry& entry) { return HandleOf(*entry.object) == handle; });
-        return taken.empty() ? nullptr : taken.front();
+        const CDvrDevice* device = nullptr;
+        return Take(handle, device);
+    }
+
+    /// Also gives the device that the object belongs to.
+    Ref<T> Take(DvrHandle handle, const CDvrDevice*& device) {
+        const std::lock_guard lock(mutex_);
+        const auto found = std::ranges::find_if(
+            entries_, [handle](const Entry& entry) { return HandleOf(*entry.object) == handle; });
+        if (found == entries_.end()) {
+            return nullptr;
+        }
+        Ref<T> taken = std::move(found->object);
+        device = found->device;
+        entries_.erase(found);
+        return taken;
     }
 
     std::vector<Ref<T>> TakeAllOf(const CDvrDevice& device) {

@@ -9,6 +9,7 @@ namespace dvrlink::test {
 namespace {
 
 constexpr uint16_t kAlarm = 1504;
+constexpr uint16_t kPlaybackData = 1422;
 
 void OnMessage(DvrHandle, char*, uint32_t, void* user) {
     static_cast<HostCalls*>(user)->Enter();
@@ -20,6 +21,11 @@ void OnLoss(DvrHandle, char*, uint32_t, void* user) {
 
 void IgnoreMessage(DvrHandle, char*, uint32_t, void*) {}
 void IgnoreLoss(DvrHandle, char*, uint32_t, void*) {}
+
+int32_t OnPlaybackData(DvrHandle, uint32_t, const uint8_t*, uint32_t, void* user) {
+    static_cast<HostCalls*>(user)->Enter();
+    return 1;
+}
 
 WireFrame Alarm() {
     return {.command = kAlarm, .body = EncodeReply({.payload = Bytes(44)})};
@@ -109,6 +115,40 @@ TEST(DispatcherCalls, MayEndThemselvesAndLogTheirDeviceOutWithoutWaitingForThems
         }
         EXPECT_EQ(results.WaitFor(3), (std::vector<DvrBool>{1, 1, 1}));
         EXPECT_EQ(dataCalls.Begun(), 0);
+    }
+}
+
+// The stop has taken the handle but closed nothing yet, and the host's data callback is running, when the
+// logout or the clean-up comes on another thread.
+TEST(PlaybackCallbacks, NoneRunsOnceALogoutOrCleanUpThatOverlapsAStopHasReturned) {
+    const struct {
+        const char* name;
+        std::function<void(DvrHandle)> close;
+    } closers[] = {{"the logout", [](DvrHandle login) { NET_SDK_Logout(login); }},
+                   {"the clean-up", [](DvrHandle) { NET_SDK_Cleanup(); }}};
+    for (const auto& [name, close] : closers) {
+        SCOPED_TRACE(name);
+        HostCalls calls;
+        Session session;
+        const RecordFileInfo info = InfoOf(Minute(0, {}));
+        SeamGate gate;
+        gate.Hold("host.callback");
+        const DvrHandle playBack =
+            NET_SDK_PlayBackByName(session.login, &info, nullptr, OnPlaybackData, &calls);
+        ASSERT_NE(playBack, 0U);
+        session.device.PlaybackLink()->Send({.camera = 1, .command = kPlaybackData, .body = Bytes(5000)});
+        ASSERT_TRUE(gate.WaitHeld("host.callback"));
+
+        gate.Hold("playback.stop_taken");
+        const Overlap stop(
+            gate, [&] { NET_SDK_StopPlayBack(playBack); }, [] { return 0; });
+        ASSERT_TRUE(gate.WaitHeld("playback.stop_taken"));
+        Overlap closing(
+            gate, [&] { close(session.login); }, [&] { return calls.Running(); });
+        ASSERT_TRUE(closing.Settle("playback.close_awaits_stops"));
+        gate.Release("playback.stop_taken");
+        gate.Release("host.callback");
+        EXPECT_EQ(closing.AtReturn(), 0) << "a callback was running when it returned";
     }
 }
 

@@ -94,8 +94,40 @@ Result<DvrHandle> CPlayBack::PlayBackByTime(CDvrDevice& device, const FileSearch
                   MakeRef<PlayBackContext>(device, stream, condition.recordType, callbacks));
 }
 
+/// Lists a playback as stopping from its taking until its stop has returned.
+class CPlayBack::StopTurn {
+public:
+    StopTurn(CPlayBack& service, DvrHandle handle) : service_(service) {
+        const std::lock_guard lock(service_.stopsMutex_);
+        const CDvrDevice* device = nullptr;
+        playBack_ = service_.playBacks_.Take(handle, device);
+        if (playBack_) {
+            service_.stopping_.push_back({playBack_, device});
+        }
+    }
+    StopTurn(const StopTurn&) = delete;
+    StopTurn& operator=(const StopTurn&) = delete;
+    ~StopTurn() {
+        const std::lock_guard lock(service_.stopsMutex_);
+        std::erase_if(service_.stopping_, [this](const Stopping& stopping) {
+            return stopping.playBack.Get() == playBack_.Get();
+        });
+        service_.stopsEnded_.notify_all();
+    }
+
+    const Ref<PlayBackContext>& PlayBack() const { return playBack_; }
+
+private:
+    CPlayBack& service_;
+    Ref<PlayBackContext> playBack_;
+};
+
 SdkErrorCode CPlayBack::StopPlayBack(DvrHandle handle) {
-    return Stop(playBacks_.Take(handle));
+    const StopTurn turn(*this, handle);
+    if (turn.PlayBack()) {
+        OSReachSeam("playback.stop_taken");
+    }
+    return Stop(turn.PlayBack());
 }
 
 SdkErrorCode CPlayBack::PlayBackControl(DvrHandle handle, uint32_t command, uint32_t value) {
@@ -170,6 +202,23 @@ void CPlayBack::CloseDevice(const CDvrDevice& device) {
     }
     for (const auto& download : downloads_.TakeAllOf(device)) {
         download->Stop();
+    }
+    AwaitStops(device);
+}
+
+// A playback that another thread is stopping may still be calling the host, unless this is its own thread.
+void CPlayBack::AwaitStops(const CDvrDevice& device) {
+    const auto awaited = [&] {
+        return std::ranges::any_of(stopping_, [&](const Stopping& stopping) {
+            return stopping.device == &device && !stopping.playBack->IsOwnThread();
+        });
+    };
+    std::unique_lock lock(stopsMutex_);
+    if (awaited()) {
+        lock.unlock();
+        OSReachSeam("playback.close_awaits_stops");
+        lock.lock();
+        stopsEnded_.wait(lock, [&] { return !awaited(); });
     }
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
 #include "sdk/handle_table.h"
 #include "sdk/playback/download_context.h"
 #include "sdk/playback/playback_context.h"
@@ -8,8 +12,9 @@ namespace dvrlink {
 
 /// The playback and download service. A handle is the address of its context.
 ///
-/// Any thread may enter, the host's callbacks included. The service has no lock of its own beyond those of
-/// its tables, so one device that is slow to answer holds up no other.
+/// Any thread may enter, the host's callbacks included. `stopsMutex_` guards the playbacks whose stop is
+/// under way, which a logout of their device waits for, and is held only to change or search them; so one
+/// device that is slow to answer holds up no other.
 class CPlayBack {
 public:
     using Progress = HostCallback<ProgressCallBack>;
@@ -40,7 +45,19 @@ public:
     void CloseDevice(const CDvrDevice& device);
 
 private:
+    /// A playback that a thread has taken from the table and is stopping.
+    struct Stopping {
+        Ref<PlayBackContext> playBack;
+        const CDvrDevice* device;  // only compared
+    };
+    class StopTurn;
+
     Result<DvrHandle> StartDownload(CDvrDevice& device, DownloadRequest request);
+    void AwaitStops(const CDvrDevice& device);
+
+    std::mutex stopsMutex_;
+    std::condition_variable stopsEnded_;
+    std::vector<Stopping> stopping_;
 
     CameraClaims claims_;
     HandleTable<PlayBackContext> playBacks_;

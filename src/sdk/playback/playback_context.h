@@ -36,6 +36,8 @@ public:
     SdkErrorCode Start();
     /// Any number of threads may stop it, its own included. No callback begins afterwards.
     void Stop();
+    /// True on the playback's own thread, that of its callbacks.
+    bool IsOwnThread() const { return thread_.IsCurrent(); }
 
     /// A control that meets Stop fails as one on a stopped playback does: with NET_SDK_INVALID_HANDLE.
     SdkErrorCode Pause(bool pause);

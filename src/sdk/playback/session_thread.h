@@ -22,9 +22,11 @@ public:
         });
     }
 
+    bool IsCurrent() const { return id_ == std::this_thread::get_id(); }
+
     /// Returns at once on the thread itself.
     void Finish(uint32_t milliseconds) {
-        if (id_ != std::this_thread::get_id()) {
+        if (!IsCurrent()) {
             const std::lock_guard lock(mutex_);
             thread_.Finish(milliseconds);
         }
