@@ -63,12 +63,16 @@ DVRLINK_API DvrBool NET_SDK_SearchDevice(uint8_t* buffer, uint32_t bufferSize, u
  * Asks now and every 2 seconds until NET_SDK_StopSearch or NET_SDK_Cleanup. While a search runs, a further
  * start changes nothing and returns TRUE.
  *
- * Errors: NET_SDK_OPERATION_ERROR (the socket could not be opened), NET_SDK_UNKNOWN_ERROR (no thread).
+ * Errors: NET_SDK_OPERATION_ERROR (the socket could not be opened, or the library is not initialised: from
+ * the start of NET_SDK_Cleanup until the next NET_SDK_Init), NET_SDK_UNKNOWN_ERROR (no thread).
  */
 DVRLINK_API DvrBool NET_SDK_StartSearch(SearchDeviceCallBack callback, void* user, const char* localAddress,
                                         uint32_t port);
 
-/* Ends the continuous search, if one runs, and waits for a callback on another thread. Always TRUE. */
+/*
+ * Ends the continuous search, if one runs, and waits for a callback on another thread; a stop that comes
+ * while another is under way waits for it too, unless it is called from the callback. Always TRUE.
+ */
 DVRLINK_API DvrBool NET_SDK_StopSearch(void);
 
 /*

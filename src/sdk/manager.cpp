@@ -40,7 +40,9 @@ void CSdkManager::Init(ExceptionCallBack callback, void* user) {
     }
     platform::RequestMillisecondTimers();
     initialised_ = CTcpSocket::StartNetwork() && StartThreads();
-    if (!initialised_) {
+    if (initialised_) {
+        lan_.Open();
+    } else {
         Stop();
     }
 }
@@ -64,6 +66,8 @@ void CSdkManager::Stop() {
     if (const auto quit = std::exchange(tickerQuit_, nullptr)) {
         quit->Set();
     }
+    // A search cannot outlive the engine, and one started later would keep the next from starting.
+    lan_.Close();
     alarms_.CloseAll();
     alarmData_.CloseAll();
     control_.CloseAll();
@@ -78,8 +82,7 @@ void CSdkManager::Stop() {
     for (const auto& device : devices_.All()) {
         Logout(HandleOf(*device));
     }
-    // A search cannot outlive the engine, and a dead one would keep the next from starting.
-    lan_.StopSearch();
+    OSReachSeam("manager.before_network_stop");
     CTcpSocket::StopNetwork();
 }
 

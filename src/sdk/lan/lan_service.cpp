@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/os/event.h"
+#include "foundation/os/seam.h"
 #include "foundation/os/thread.h"
 #include "platform/network.h"
 #include "sdk/lan/lan_frames.h"
@@ -15,6 +16,9 @@ namespace {
 constexpr uint16_t kInitDevPort = 34569;
 constexpr uint32_t kResendIntervalMs = 2000;
 constexpr size_t kMaxAdapters = 128;
+
+// Set during a continuous search's callback, whose stop must not wait for the stop that waits for it.
+thread_local bool t_inSearchCallback = false;
 
 /// Empty when the socket cannot be opened.
 Owned<CBroadcast> OpenBroadcaster(const LanBinding& binding, BroadcastDataCallback callback) {
@@ -114,12 +118,17 @@ Result<size_t> CLanService::SearchDevice(MutableByteSpan buffer, uint32_t waitMs
 SdkErrorCode CLanService::StartSearch(RecordCallback callback, const LanBinding& binding) {
     std::unique_ptr<ContinuousSearch> search;  // one that fails is closed after the lock is released
     const std::lock_guard lock(mutex_);
+    if (closed_) {
+        return NET_SDK_OPERATION_ERROR;
+    }
     if (search_) {
         return NET_SDK_NOERROR;
     }
     auto broadcaster = OpenBroadcaster(binding, [callback = std::move(callback)](ByteSpan frame) {
         if (const auto reply = ParseSearchReply(frame)) {
+            t_inSearchCallback = true;
             callback(reply->record);
+            t_inSearchCallback = false;
         }
     });
     if (!broadcaster) {
@@ -135,9 +144,39 @@ SdkErrorCode CLanService::StartSearch(RecordCallback callback, const LanBinding&
 }
 
 void CLanService::StopSearch() {
-    std::unique_ptr<ContinuousSearch> search;  // closed after the lock is released
+    EndSearch(false);
+}
+
+void CLanService::Open() {
     const std::lock_guard lock(mutex_);
-    search = std::move(search_);
+    closed_ = false;
+}
+
+void CLanService::Close() {
+    EndSearch(true);
+}
+
+void CLanService::EndSearch(bool close) {
+    std::unique_lock lock(mutex_);
+    closed_ = closed_ || close;
+    std::unique_ptr<ContinuousSearch> search = std::move(search_);
+    if (!search) {
+        // The stop that took it may still wait for a callback, unless that is this one.
+        if (stopsUnderWay_ != 0 && !t_inSearchCallback) {
+            lock.unlock();
+            OSReachSeam("lan.stop_awaits_another");
+            lock.lock();
+            stopped_.wait(lock, [this] { return stopsUnderWay_ == 0; });
+        }
+        return;
+    }
+    ++stopsUnderWay_;
+    lock.unlock();
+    OSReachSeam("lan.before_search_close");
+    search.reset();
+    lock.lock();
+    --stopsUnderWay_;
+    stopped_.notify_all();
 }
 
 SdkErrorCode CLanService::SetConfigOverNet(LanNetConfig& config, uint32_t waitMs, const LanBinding& binding) {
