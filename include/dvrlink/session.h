@@ -39,9 +39,12 @@ DVRLINK_API DvrBool NET_SDK_Init(ExceptionCallBack callback, void* user);
 
 /*
  * Logs out every device, ends the library's threads and clears the caller's last error. Once it has begun,
- * no further message is delivered, but the losses that are known are still reported. The message callbacks
- * and the connect settings stay, and NET_SDK_Init may follow. Must not be called from a callback. A process
- * may also exit without it. Returns TRUE.
+ * no further message is delivered, but the losses that are known are still reported. It returns once the
+ * logouts and stops under way on other threads have ended, and no callback runs afterwards, but it waits only
+ * up to 10 s for a running lost-device or message callback, whose thread is then given up: such a callback
+ * that takes longer runs on after the return, and on Windows is cut off. The message callbacks and the
+ * connect settings stay, and NET_SDK_Init may follow. Must not be called from a callback. A process may also
+ * exit without it. Returns TRUE.
  */
 DVRLINK_API DvrBool NET_SDK_Cleanup(void);
 

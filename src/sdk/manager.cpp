@@ -82,8 +82,20 @@ void CSdkManager::Stop() {
     for (const auto& device : devices_.All()) {
         Logout(HandleOf(*device));
     }
+    AwaitLogouts();
     OSReachSeam("manager.before_network_stop");
     CTcpSocket::StopNetwork();
+}
+
+// Those that other threads took may still be closing streams whose callbacks run on threads of their own.
+void CSdkManager::AwaitLogouts() {
+    std::unique_lock lock(logoutsMutex_);
+    if (logoutsUnderWay_ != 0) {
+        lock.unlock();
+        OSReachSeam("manager.cleanup_awaits_logouts");
+        lock.lock();
+        logoutsEnded_.wait(lock, [this] { return logoutsUnderWay_ == 0; });
+    }
 }
 
 void CSdkManager::SetConnectTime(uint32_t timeoutMs, uint32_t tries) {
@@ -148,14 +160,31 @@ void CSdkManager::QueryDeviceInfo(CDvrDevice& device, DvrDeviceInfo& information
 }
 
 SdkErrorCode CSdkManager::Logout(DvrHandle handle) {
-    const auto device = devices_.Take(handle);
+    const auto device = TakeForLogout(handle);
     if (!device) {
         return NET_SDK_INVALID_HANDLE;
     }
+    const LogoutTurn turn{*this};
+    OSReachSeam("manager.logout_taken");
     device->BeginLogout();
     CloseDeviceAll(*device);
     device->CloseAllConnections();
     return NET_SDK_NOERROR;
+}
+
+Ref<CDvrDevice> CSdkManager::TakeForLogout(DvrHandle handle) {
+    const std::lock_guard lock(logoutsMutex_);
+    auto device = devices_.Take(handle);
+    if (device) {
+        ++logoutsUnderWay_;
+    }
+    return device;
+}
+
+CSdkManager::LogoutTurn::~LogoutTurn() {
+    const std::lock_guard lock(manager.logoutsMutex_);
+    --manager.logoutsUnderWay_;
+    manager.logoutsEnded_.notify_all();
 }
 
 void CSdkManager::CloseDeviceAll(CDvrDevice& device) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -24,7 +25,8 @@ namespace dvrlink {
 /// dispatcher, which calls the host for messages and lost devices, and the keep-alive ticker.
 ///
 /// `lifeMutex_` serialises Init and Cleanup. `settingsMutex_` guards the settings and is held only to copy
-/// or change them; no lock is held while the dispatcher calls the host.
+/// or change them; no lock is held while the dispatcher calls the host. `logoutsMutex_` guards the count of
+/// logouts under way, from the taking of the device until all is closed, for the clean-up to wait for.
 class CSdkManager {
 public:
     static CSdkManager& Instance();
@@ -65,7 +67,16 @@ private:
     void Stop();
     /// A device that does not answer leaves only what the login told of it.
     static void QueryDeviceInfo(CDvrDevice& device, DvrDeviceInfo& information);
+    /// Null for a handle that is not listed. A device that is returned counts as logging out until its turn
+    /// ends.
+    Ref<CDvrDevice> TakeForLogout(DvrHandle handle);
+    void AwaitLogouts();
     void CloseDeviceAll(CDvrDevice& device);
+
+    struct LogoutTurn {
+        CSdkManager& manager;
+        ~LogoutTurn();
+    };
 
     void CallbackThread(uint64_t run);
     /// Queues every device that is lost and has not been queued yet.
@@ -88,6 +99,10 @@ private:
 
     std::mutex settingsMutex_;
     Settings settings_;
+
+    std::mutex logoutsMutex_;
+    std::condition_variable logoutsEnded_;
+    size_t logoutsUnderWay_ = 0;
 
     std::mutex lifeMutex_;
     std::atomic<bool> initialised_ = false;

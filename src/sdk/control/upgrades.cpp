@@ -1,5 +1,6 @@
 #include <limits>
 
+#include "foundation/os/seam.h"
 #include "foundation/os/text.h"
 #include "platform/file.h"
 #include "sdk/control/dev_control.h"
@@ -161,7 +162,9 @@ SdkErrorCode CDevControl::CloseUpgradeHandle(DvrHandle upgrade) {
 }
 
 void CDevControl::CloseDevice(const CDvrDevice& device) {
-    for (const auto& context : upgrades_.TakeAllOf(device)) {
+    const auto contexts = upgrades_.TakeAllOf(device);
+    OSReachSeam("upgrades.device_closes_taken");
+    for (const auto& context : contexts) {
         context->Close();
     }
 }
