@@ -83,6 +83,7 @@ void CSdkManager::Stop() {
         Logout(HandleOf(*device));
     }
     AwaitLogouts();
+    playBack_.AwaitAllStops();
     OSReachSeam("manager.before_network_stop");
     CTcpSocket::StopNetwork();
 }

@@ -94,30 +94,56 @@ Result<DvrHandle> CPlayBack::PlayBackByTime(CDvrDevice& device, const FileSearch
                   MakeRef<PlayBackContext>(device, stream, condition.recordType, callbacks));
 }
 
-/// Lists a playback as stopping from its taking until its stop has returned.
+/// Lists a playback as stopping from its taking until its stop has returned. A stop on the playback's own
+/// thread cannot wait for that thread, which stays listed until another thread has waited for it.
 class CPlayBack::StopTurn {
 public:
+    /// Takes the playback out of the table.
     StopTurn(CPlayBack& service, DvrHandle handle) : service_(service) {
         const std::lock_guard lock(service_.stopsMutex_);
         const CDvrDevice* device = nullptr;
         playBack_ = service_.playBacks_.Take(handle, device);
         if (playBack_) {
-            service_.stopping_.push_back({playBack_, device});
+            List(device);
         }
+    }
+    /// For one that is already taken.
+    StopTurn(CPlayBack& service, Ref<PlayBackContext> playBack, const CDvrDevice& device)
+        : service_(service), playBack_(std::move(playBack)) {
+        const std::lock_guard lock(service_.stopsMutex_);
+        List(&device);
     }
     StopTurn(const StopTurn&) = delete;
     StopTurn& operator=(const StopTurn&) = delete;
     ~StopTurn() {
+        if (!playBack_) {
+            return;
+        }
+        const bool threadRuns = playBack_->IsOwnThread();
         const std::lock_guard lock(service_.stopsMutex_);
-        std::erase_if(service_.stopping_, [this](const Stopping& stopping) {
+        const auto ours = [this](const Stopping& stopping) {
             return stopping.playBack.Get() == playBack_.Get();
-        });
+        };
+        for (Stopping& stopping : service_.stopping_) {
+            stopping.stopped = stopping.stopped || ours(stopping);
+        }
+        if (!threadRuns) {
+            std::erase_if(service_.stopping_, ours);
+        }
         service_.stopsEnded_.notify_all();
     }
 
     const Ref<PlayBackContext>& PlayBack() const { return playBack_; }
 
 private:
+    // Those that were stopped on their own threads and have ended since need no waiting for.
+    void List(const CDvrDevice* device) {
+        std::erase_if(service_.stopping_, [](const Stopping& stopping) {
+            return stopping.stopped && !stopping.playBack->IsThreadRunning();
+        });
+        service_.stopping_.push_back({playBack_, device});
+    }
+
     CPlayBack& service_;
     Ref<PlayBackContext> playBack_;
 };
@@ -197,29 +223,52 @@ int32_t CPlayBack::GetDownloadPos(DvrHandle handle) {
 }
 
 void CPlayBack::CloseDevice(const CDvrDevice& device) {
-    for (const auto& playBack : playBacks_.TakeAllOf(device)) {
+    for (auto& playBack : playBacks_.TakeAllOf(device)) {
+        const StopTurn turn(*this, playBack, device);
         playBack->Stop();
     }
     for (const auto& download : downloads_.TakeAllOf(device)) {
         download->Stop();
     }
-    AwaitStops(device);
+    AwaitStops(&device);
 }
 
-// A playback that another thread is stopping may still be calling the host, unless this is its own thread.
-void CPlayBack::AwaitStops(const CDvrDevice& device) {
-    const auto awaited = [&] {
-        return std::ranges::any_of(stopping_, [&](const Stopping& stopping) {
-            return stopping.device == &device && !stopping.playBack->IsOwnThread();
-        });
+void CPlayBack::AwaitAllStops() {
+    AwaitStops(nullptr);
+}
+
+// A playback that another thread is stopping may still be calling the host, and so may one that was stopped
+// on its own thread; but this thread cannot wait for itself.
+void CPlayBack::AwaitStops(const CDvrDevice* device) {
+    const auto awaited = [&](const Stopping& stopping) {
+        return (!device || stopping.device == device) && !stopping.playBack->IsOwnThread();
     };
     std::unique_lock lock(stopsMutex_);
-    if (awaited()) {
-        lock.unlock();
-        OSReachSeam("playback.close_awaits_stops");
-        lock.lock();
-        stopsEnded_.wait(lock, [&] { return !awaited(); });
+    if (std::ranges::none_of(stopping_, awaited)) {
+        return;
     }
+    lock.unlock();
+    OSReachSeam("playback.close_awaits_stops");
+    lock.lock();
+    stopsEnded_.wait(lock, [&] {
+        return std::ranges::none_of(
+            stopping_, [&](const Stopping& stopping) { return awaited(stopping) && !stopping.stopped; });
+    });
+    std::vector<Ref<PlayBackContext>> stopped;
+    for (const Stopping& stopping : stopping_) {
+        if (awaited(stopping)) {
+            stopped.push_back(stopping.playBack);
+        }
+    }
+    lock.unlock();
+    for (const auto& playBack : stopped) {
+        playBack->AwaitThread();
+    }
+    lock.lock();
+    std::erase_if(stopping_, [&](const Stopping& stopping) {
+        return std::ranges::any_of(stopped,
+                                   [&](const auto& done) { return done.Get() == stopping.playBack.Get(); });
+    });
 }
 
 Result<DvrHandle> CPlayBack::StartDownload(CDvrDevice& device, DownloadRequest request) {

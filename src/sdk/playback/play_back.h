@@ -13,8 +13,9 @@ namespace dvrlink {
 /// The playback and download service. A handle is the address of its context.
 ///
 /// Any thread may enter, the host's callbacks included. `stopsMutex_` guards the playbacks whose stop is
-/// under way, which a logout of their device waits for, and is held only to change or search them; so one
-/// device that is slow to answer holds up no other.
+/// under way or whose thread outlived a stop on that thread, which a logout of their device and the clean-up
+/// wait for, and is held only to change or search them; so one device that is slow to answer holds up no
+/// other.
 class CPlayBack {
 public:
     using Progress = HostCallback<ProgressCallBack>;
@@ -41,19 +42,24 @@ public:
     /// The percentage received, or an SdkErrorCode.
     int32_t GetDownloadPos(DvrHandle handle);
 
-    /// Ends the playbacks and downloads of a device whose logout has begun.
+    /// Ends the playbacks and downloads of a device whose logout has begun, and waits for the callbacks of
+    /// its playbacks that other threads are stopping.
     void CloseDevice(const CDvrDevice& device);
+    /// For the clean-up: waits for the callbacks of every playback that is being or has been stopped.
+    void AwaitAllStops();
 
 private:
-    /// A playback that a thread has taken from the table and is stopping.
+    /// A playback that a thread has taken from the table and is stopping, or has stopped on its own thread.
     struct Stopping {
         Ref<PlayBackContext> playBack;
         const CDvrDevice* device;  // only compared
+        bool stopped = false;      // but its thread may still run
     };
     class StopTurn;
 
     Result<DvrHandle> StartDownload(CDvrDevice& device, DownloadRequest request);
-    void AwaitStops(const CDvrDevice& device);
+    /// Those of one device, or of all when it is null.
+    void AwaitStops(const CDvrDevice* device);
 
     std::mutex stopsMutex_;
     std::condition_variable stopsEnded_;

@@ -38,6 +38,9 @@ public:
     void Stop();
     /// True on the playback's own thread, that of its callbacks.
     bool IsOwnThread() const { return thread_.IsCurrent(); }
+    /// Waits for that thread as Stop does, after a stop on that thread, which cannot.
+    void AwaitThread() { thread_.Finish(COSThread::kStopWaitMs); }
+    bool IsThreadRunning() const { return thread_.IsRunning(); }
 
     /// A control that meets Stop fails as one on a stopped playback does: with NET_SDK_INVALID_HANDLE.
     SdkErrorCode Pause(bool pause);

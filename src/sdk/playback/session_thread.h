@@ -23,6 +23,8 @@ public:
     }
 
     bool IsCurrent() const { return id_ == std::this_thread::get_id(); }
+    /// False also before the thread has begun.
+    bool IsRunning() const { return id_ != std::thread::id(); }
 
     /// Returns at once on the thread itself.
     void Finish(uint32_t milliseconds) {
