@@ -58,6 +58,7 @@ void CMessageQueue::AwaitDeliveries(Kind kind) {
 void CMessageQueue::ForgetDeliveries() {
     const std::lock_guard lock(mutex_);
     deliveries_.clear();
+    forgotten_ = true;
     delivered_.notify_all();
 }
 
@@ -79,6 +80,7 @@ void CMessageQueue::AwaitDeliveriesIf(std::unique_lock<std::mutex>& lock, Predic
 uint64_t CMessageQueue::BeginRun() {
     const std::lock_guard lock(mutex_);
     begun_ = run_;
+    forgotten_ = false;
     return run_;
 }
 
@@ -97,6 +99,9 @@ CMessageQueue::Item CMessageQueue::WaitForNext(uint64_t run) {
     }
     changed_.wait(lock, [&] { return run != run_ || !disconnections_.empty() || !messages_.empty(); });
     Item item = Take(run);
+    if (forgotten_) {
+        return item;
+    }
     if (const auto* lost = std::get_if<Ref<CDvrDevice>>(&item)) {
         deliveries_.push_back({dispatcher, Kind::Loss, HandleOf(**lost)});
     } else if (const auto* record = std::get_if<AlarmMsgRecord>(&item)) {

@@ -52,7 +52,8 @@ public:
     void PurgeMessages(const CDvrDevice& device);
     /// Waits for the deliveries of that kind under way on other threads.
     void AwaitDeliveries(Kind kind);
-    /// Waits for no delivery that a dispatcher has begun, for one that has been given up.
+    /// For a dispatcher that has been given up: nothing waits for the deliveries under way, nor for those
+    /// that it begins until the next run.
     void ForgetDeliveries();
 
     /// For a new dispatcher: the run that it serves. One that was stuck in a callback while the next run
@@ -88,6 +89,7 @@ private:
     std::list<AlarmMsgRecord> messages_;
     std::map<DvrHandle, size_t> backlogBytes_;
     std::vector<Delivery> deliveries_;
+    bool forgotten_ = false;  // since the latest ForgetDeliveries, until the next run
     uint64_t run_ = 0;
     uint64_t begun_ = 0;
 };

@@ -223,7 +223,7 @@ int32_t CPlayBack::GetDownloadPos(DvrHandle handle) {
 }
 
 void CPlayBack::CloseDevice(const CDvrDevice& device) {
-    for (auto& playBack : playBacks_.TakeAllOf(device)) {
+    for (const auto& playBack : playBacks_.TakeAllOf(device)) {
         const StopTurn turn(*this, playBack, device);
         playBack->Stop();
     }
