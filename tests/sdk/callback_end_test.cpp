@@ -5,9 +5,8 @@
 #include "support/overlap.h"
 #include "support/temp_folder.h"
 
-// Once the call that ends a callback has returned, that callback neither runs
-// nor begins. Each test holds a library thread at a seam so that the ending
-// call comes at the worst moment.
+// Once the call that ends a callback has returned, that callback neither runs nor begins. Each test holds a
+// library thread at a seam so that the ending call comes at the worst moment.
 namespace dvrlink::test {
 namespace {
 
@@ -38,9 +37,8 @@ WireFrame Alarm() {
     return {.command = kAlarm, .body = EncodeReply({.payload = Bytes(44)})};
 }
 
-// The dispatcher has taken an alarm or a loss and copied its callback, but not
-// yet called it, when the logout or the change of callback comes on another
-// thread.
+// The dispatcher has taken an alarm or a loss and copied its callback, but not yet called it, when the logout
+// or the change of callback comes on another thread.
 TEST(DispatcherCalls, NoneBeginsOnceTheLogoutOrTheChangeThatEndsItHasReturned) {
     enum class Via { Message, MessageData, Loss };
     const struct {
@@ -89,8 +87,7 @@ TEST(DispatcherCalls, NoneBeginsOnceTheLogoutOrTheChangeThatEndsItHasReturned) {
     }
 }
 
-/// Ends the message callbacks and logs the device out from a callback, noting
-/// the results.
+/// Ends the message callbacks and logs the device out from a callback, noting the results.
 void EndAll(DvrHandle login, void* results) {
     auto& noted = *static_cast<Collector<DvrBool>*>(results);
     noted.Add(NET_SDK_SetDVRMessCallBack(nullptr, nullptr));
@@ -127,8 +124,8 @@ TEST(DispatcherCalls, MayEndThemselvesAndLogTheirDeviceOutWithoutWaitingForThems
     }
 }
 
-// The stop has taken the handle but closed nothing yet, and the host's data
-// callback is running, when the logout or the clean-up comes on another thread.
+// The stop has taken the handle but closed nothing yet, and the host's data callback is running, when the
+// logout or the clean-up comes on another thread.
 TEST(PlaybackCallbacks, NoneRunsOnceALogoutOrCleanUpThatOverlapsAStopHasReturned) {
     const struct {
         const char* name;
@@ -210,9 +207,8 @@ TEST(PlaybackCallbacks, NoneRunsOnceALogoutOrCleanUpAfterTheCallbacksOwnEndHasRe
     }
 }
 
-// The logout on another thread has taken the device, or the device's uploads,
-// and closed nothing yet, and a callback of one of its streams runs on that
-// stream's own thread, when the clean-up comes.
+// The logout on another thread has taken the device, or the device's uploads, and closed nothing yet, and a
+// callback of one of its streams runs on that stream's own thread, when the clean-up comes.
 TEST(CleanUp, ReturnsOnlyOnceALogoutUnderWayHasEndedTheCallbacksOfItsStreams) {
     const TempFolder folder;
     const std::string image = folder.Path("image.bin");
