@@ -250,6 +250,7 @@ void CSdkManager::KeepAliveThread(COSEvent& quit) {
             for (const auto& device : devices_.All()) {
                 device->KeepAlive();
             }
+            playBack_.FinishEndedStops();
         });
     }
 }

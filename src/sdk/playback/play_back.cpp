@@ -136,13 +136,7 @@ public:
     const Ref<PlayBackContext>& PlayBack() const { return playBack_; }
 
 private:
-    // Those that were stopped on their own threads and have ended since need no waiting for.
-    void List(const CDvrDevice* device) {
-        std::erase_if(service_.stopping_, [](const Stopping& stopping) {
-            return stopping.stopped && !stopping.playBack->IsThreadRunning();
-        });
-        service_.stopping_.push_back({playBack_, device});
-    }
+    void List(const CDvrDevice* device) { service_.stopping_.push_back({playBack_, device}); }
 
     CPlayBack& service_;
     Ref<PlayBackContext> playBack_;
@@ -235,6 +229,23 @@ void CPlayBack::CloseDevice(const CDvrDevice& device) {
 
 void CPlayBack::AwaitAllStops() {
     AwaitStops(nullptr);
+}
+
+void CPlayBack::FinishEndedStops() {
+    std::vector<Ref<PlayBackContext>> ended;
+    {
+        const std::lock_guard lock(stopsMutex_);
+        std::erase_if(stopping_, [&](const Stopping& stopping) {
+            const bool done = stopping.stopped && !stopping.playBack->IsThreadRunning();
+            if (done) {
+                ended.push_back(stopping.playBack);
+            }
+            return done;
+        });
+    }
+    for (const auto& playBack : ended) {
+        playBack->AwaitThread();  // at once
+    }
 }
 
 // A playback that another thread is stopping may still be calling the host, and so may one that was stopped

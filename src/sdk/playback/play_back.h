@@ -47,6 +47,9 @@ public:
     void CloseDevice(const CDvrDevice& device);
     /// For the clean-up: waits for the callbacks of every playback that is being or has been stopped.
     void AwaitAllStops();
+    /// Lets go of the playbacks that were stopped on their own threads once those threads have ended, so
+    /// that none is kept for a logout that may never come.
+    void FinishEndedStops();
 
 private:
     /// A playback that a thread has taken from the table and is stopping, or has stopped on its own thread.
