@@ -158,6 +158,41 @@ TEST(PlaybackCallbacks, NoneRunsOnceALogoutOrCleanUpThatOverlapsAStopHasReturned
     }
 }
 
+// The device refuses a playback's start once its first data has come, whose callback runs. The failed start
+// has taken its playback back and closed nothing yet when the logout comes on another thread.
+TEST(PlaybackCallbacks, NoneRunsOnceALogoutThatOverlapsTheEndOfAFailedStartHasReturned) {
+    constexpr uint32_t kStartOperation = 0;
+    HostCalls calls;
+    Session session;
+    Collector<Request> starts;
+    session.device.On(kControl, [&](const Request& request) {
+        request.Word(0) == kStartOperation ? starts.Add(request) : session.device.AnswerByDefault(request);
+    });
+    const RecordFileInfo info = InfoOf(Minute(0, {}));
+    SeamGate gate;
+    gate.Hold("host.callback");
+    const Overlap start(
+        gate,
+        [&] {
+            EXPECT_EQ(ErrorOf(NET_SDK_PlayBackByName(session.login, &info, nullptr, OnPlaybackData, &calls)),
+                      -11501);
+        },
+        [] { return 0; });
+    ASSERT_EQ(starts.WaitFor(1).size(), 1U);
+    session.device.PlaybackLink()->Send({.camera = 1, .command = kPlaybackData, .body = Bytes(5000)});
+    ASSERT_TRUE(gate.WaitHeld("host.callback"));
+    gate.Hold("playback.failed_start_taken");
+    starts.Items().front().ReplyStatus(109);
+    ASSERT_TRUE(gate.WaitHeld("playback.failed_start_taken"));
+
+    Overlap logout(
+        gate, [&] { NET_SDK_Logout(session.login); }, [&] { return calls.Running(); });
+    ASSERT_TRUE(logout.Settle("playback.close_awaits_stops"));
+    gate.Release("playback.failed_start_taken");
+    gate.Release("host.callback");
+    EXPECT_EQ(logout.AtReturn(), 0) << "a callback was running when it returned";
+}
+
 /// A playback host whose data callback first ends its own playback, or logs its device out, and then goes on.
 struct SelfEndingHost {
     static int32_t OnData(DvrHandle playBack, uint32_t, const uint8_t*, uint32_t, void* user) {

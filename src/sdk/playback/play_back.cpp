@@ -10,24 +10,24 @@ namespace dvrlink {
 namespace {
 
 /// Takes a context back unless its start comes to a good end.
-template <typename Context>
+template <typename TakeBack>
 struct StartGuard {
-    HandleTable<Context>& table;
-    Context& context;
+    TakeBack takeBack;
     bool started = false;
 
     ~StartGuard() {
         if (!started) {
-            table.Take(HandleOf(context));
-            context.Stop();
+            takeBack();
         }
     }
 };
 
-/// The context is listed before the device is asked, as its callbacks may use the handle at once.
-template <typename Context>
-Result<DvrHandle> Launch(HandleTable<Context>& table, const CDvrDevice& device, const Ref<Context>& context) {
-    StartGuard<Context> guard{table, *context};
+/// The context is listed before the device is asked, as its callbacks may use the handle at once. A start
+/// that fails calls `takeBack`, which takes the context out of the table and stops it.
+template <typename Context, typename TakeBack>
+Result<DvrHandle> Launch(HandleTable<Context>& table, const CDvrDevice& device, const Ref<Context>& context,
+                         TakeBack takeBack) {
+    StartGuard<TakeBack> guard{std::move(takeBack)};
     SdkErrorCode error = context->Open();
     if (error == NET_SDK_NOERROR) {
         error = table.Add(context, device) ? context->Start() : NET_SDK_INVALID_HANDLE;
@@ -80,7 +80,7 @@ RecordFileInfo RecordOfRange(const FileSearchCond& condition) {
 
 Result<DvrHandle> CPlayBack::PlayBackByName(CDvrDevice& device, const RecordFileInfo& record,
                                             const PlayBackCallbacks& callbacks) {
-    return Launch(playBacks_, device, MakeRef<PlayBackContext>(device, RecordedStream{record}, 0, callbacks));
+    return LaunchPlayBack(device, MakeRef<PlayBackContext>(device, RecordedStream{record}, 0, callbacks));
 }
 
 Result<DvrHandle> CPlayBack::PlayBackByTime(CDvrDevice& device, const FileSearchCond& condition,
@@ -90,8 +90,7 @@ Result<DvrHandle> CPlayBack::PlayBackByTime(CDvrDevice& device, const FileSearch
     SetFieldText(AsMutableBytes(stream.record.name),
                  Format("%02u_%04u-%02u-%02u %02u:%02u:%02u", condition.channel, start.year, start.month,
                         start.day, start.hour, start.minute, start.second));
-    return Launch(playBacks_, device,
-                  MakeRef<PlayBackContext>(device, stream, condition.recordType, callbacks));
+    return LaunchPlayBack(device, MakeRef<PlayBackContext>(device, stream, condition.recordType, callbacks));
 }
 
 /// Lists a playback as stopping from its taking until its stop has returned. A stop on the playback's own
@@ -141,6 +140,16 @@ private:
     CPlayBack& service_;
     Ref<PlayBackContext> playBack_;
 };
+
+// A start that fails, also because a logout has begun, stops its playback as any stop does: listed for the
+// logout of its device to wait for.
+Result<DvrHandle> CPlayBack::LaunchPlayBack(const CDvrDevice& device, const Ref<PlayBackContext>& playBack) {
+    return Launch(playBacks_, device, playBack, [&] {
+        const StopTurn turn(*this, HandleOf(*playBack));
+        OSReachSeam("playback.failed_start_taken");
+        playBack->Stop();
+    });
+}
 
 SdkErrorCode CPlayBack::StopPlayBack(DvrHandle handle) {
     const StopTurn turn(*this, handle);
@@ -288,7 +297,11 @@ Result<DvrHandle> CPlayBack::StartDownload(CDvrDevice& device, DownloadRequest r
     if (!claim) {
         return Failure{NET_SDK_OPEN_CHANNEL_ERROR};
     }
-    return Launch(downloads_, device, MakeRef<DownloadContext>(device, std::move(request), std::move(claim)));
+    const auto download = MakeRef<DownloadContext>(device, std::move(request), std::move(claim));
+    return Launch(downloads_, device, download, [&] {
+        downloads_.Take(HandleOf(*download));
+        download->Stop();
+    });
 }
 
 }  // namespace dvrlink

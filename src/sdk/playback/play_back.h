@@ -60,6 +60,7 @@ private:
     };
     class StopTurn;
 
+    Result<DvrHandle> LaunchPlayBack(const CDvrDevice& device, const Ref<PlayBackContext>& playBack);
     Result<DvrHandle> StartDownload(CDvrDevice& device, DownloadRequest request);
     /// Those of one device, or of all when it is null.
     void AwaitStops(const CDvrDevice* device);
