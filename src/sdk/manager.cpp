@@ -71,7 +71,7 @@ void CSdkManager::Stop() {
     alarms_.CloseAll();
     alarmData_.CloseAll();
     control_.CloseAll();
-    if (!dispatcher_.Wait(COSThread::kStopWaitMs)) {
+    if (!dispatcher_.IsCurrent() && !dispatcher_.Wait(COSThread::kStopWaitMs)) {
         // Given up: its callback runs on or is cut off, and no logout or change of callback waits for it.
         dispatcher_.Terminate();
         messages_.ForgetDeliveries();
