@@ -49,6 +49,8 @@ void TPTCPClient::CloseLost(uint32_t /*socketId*/) {
 
 void TPTCPClient::SetHeartbeat(ByteSpan /*frame*/) {}
 void TPTCPClient::OnTimer() {}
+// No link is opened here, so none drains.
+void TPTCPClient::OnLinkDrained(CSocketLink& /*link*/) {}
 
 Ref<CSocketLink> TPTCPClient::Link() const {
     return nullptr;
