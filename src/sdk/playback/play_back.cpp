@@ -118,7 +118,8 @@ public:
         if (!playBack_) {
             return;
         }
-        const bool threadRuns = playBack_->IsOwnThread();
+        // Stopped on its own thread, which runs on after this: another thread must wait for it.
+        const bool onOwnThread = playBack_->IsOwnThread();
         const std::lock_guard lock(service_.stopsMutex_);
         const auto ours = [this](const Stopping& stopping) {
             return stopping.playBack.Get() == playBack_.Get();
@@ -126,7 +127,7 @@ public:
         for (Stopping& stopping : service_.stopping_) {
             stopping.stopped = stopping.stopped || ours(stopping);
         }
-        if (!threadRuns) {
+        if (!onOwnThread) {
             std::erase_if(service_.stopping_, ours);
         }
         service_.stopsEnded_.notify_all();
