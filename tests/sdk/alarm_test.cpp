@@ -229,8 +229,9 @@ TEST(Alarms, OnTheirWayUpWhenTheDeviceHungUpReachAHostThatLogsItOutOnItsLoss) {
 
 TEST(Alarms, ThatReachedTheHostBeforeAHangUpAreDeliveredThoughASendFailedMeanwhile) {
     // More than a connection's frame area and the chunk that finds no room there hold, so that the rest
-    // waits in the system's buffer; and no more than that buffer takes in, which is less than its size.
-    constexpr size_t kBurstBytes = (1 << 20) + (56 << 10);
+    // waits in the system's buffer; and little more, since that buffer does not always take in what its
+    // size says.
+    constexpr size_t kBurstBytes = (1 << 20) + (40 << 10);
     const auto count = static_cast<uint32_t>(kBurstBytes / EncodeFrame(Numbered(1)).size());
     HeldHost host;
     SimulatedDevice device;

@@ -173,8 +173,8 @@ TEST(TcpClient, BeatsEvery15SecondsAndGivesUpAfter45OfSilence) {
 
 TEST(TcpClient, AfterItsSendsFailItIsGivenUpOnlyOnceWhatHadReachedItIsRead) {
     // More than the frame area and the chunk that finds no room there hold, so that the rest waits in the
-    // system's buffer; and no more than that buffer takes in.
-    constexpr size_t kBurstBytes = (1 << 20) + (56 << 10);
+    // system's buffer; and little more, since that buffer does not always take in what its size says.
+    constexpr size_t kBurstBytes = (1 << 20) + (40 << 10);
     const size_t count = kBurstBytes / kSmallFrame.size();
     Latch mayGoOn(1);
     Collector<size_t> framesBeforeLoss;
