@@ -10,6 +10,15 @@ namespace {
 
 const Bytes kSmallFrame = EncodeFrame({.command = 1412, .body = PatternBytes(9)});
 
+/// Each frame waits for `mayGoOn` once it has been collected; a loss notes how many frames came before it.
+void HoldFrames(ConnectedPair& pair, Latch& mayGoOn, Collector<size_t>& framesBeforeLoss) {
+    pair.client->SetCallbacks([&](uint32_t) { framesBeforeLoss.Add(pair.frames.Size()); },
+                              [&](uint32_t, ByteSpan frame) {
+                                  pair.frames.Add(ToVector(frame));
+                                  mayGoOn.Wait();
+                              });
+}
+
 void ExpectFramesBothWays(const char* address) {
     const ScopedEngine engine;
     ConnectedPair pair(address);
@@ -116,11 +125,7 @@ TEST(TcpClient, ALossIsReportedOnlyAfterTheFramesThatCameBeforeIt) {
     Collector<size_t> framesBeforeLoss;
     const ScopedEngine engine;
     ConnectedPair pair;
-    pair.client->SetCallbacks([&](uint32_t) { framesBeforeLoss.Add(pair.frames.Size()); },
-                              [&](uint32_t, ByteSpan frame) {
-                                  pair.frames.Add(ToVector(frame));
-                                  mayGoOn.Wait();
-                              });
+    HoldFrames(pair, mayGoOn, framesBeforeLoss);
     pair.peer->Send(Concat({kSmallFrame, kSmallFrame, kSmallFrame}));
     pair.peer.reset();
     EXPECT_TRUE(Eventually([&] { return !pair.client->IsConnected(); }));
@@ -184,11 +189,7 @@ TEST(TcpClient, AfterItsSendsFailItIsGivenUpOnlyOnceWhatHadReachedItIsRead) {
     if (!pair.peer->Unacknowledged()) {
         GTEST_SKIP() << "this system cannot tell what a connection has yet to deliver";
     }
-    pair.client->SetCallbacks([&](uint32_t) { framesBeforeLoss.Add(pair.frames.Size()); },
-                              [&](uint32_t, ByteSpan frame) {
-                                  pair.frames.Add(ToVector(frame));
-                                  mayGoOn.Wait();
-                              });
+    HoldFrames(pair, mayGoOn, framesBeforeLoss);
     Bytes burst;
     for (size_t i = 0; i < count; ++i) {
         Append(burst, kSmallFrame);
@@ -364,11 +365,7 @@ TEST(TcpClient, AReconnectionWaitsUntilTheLostLinksFramesAndLossHaveGoneUp) {
     // No link closes before the tick; and should a check give up, the callback is let go all the same.
     gate.Before("completion_key.unregistered", [&] { mayGoOn.CountDown(); });
     pair.client->SetAutoReconnect(true);
-    pair.client->SetCallbacks([&](uint32_t) { framesBeforeLoss.Add(pair.frames.Size()); },
-                              [&](uint32_t, ByteSpan frame) {
-                                  pair.frames.Add(ToVector(frame));
-                                  mayGoOn.Wait();
-                              });
+    HoldFrames(pair, mayGoOn, framesBeforeLoss);
     pair.peer->Send(Concat({kSmallFrame, kSmallFrame, kSmallFrame}));
     pair.peer.reset();
     ASSERT_EQ(pair.frames.WaitFor(1).size(), 1U);
