@@ -71,12 +71,10 @@ void CSdkManager::Stop() {
     alarms_.CloseAll();
     alarmData_.CloseAll();
     control_.CloseAll();
-    if (!dispatcher_.IsCurrent() && !dispatcher_.Wait(COSThread::kStopWaitMs)) {
+    if (!dispatcher_.Finish()) {
         // Given up: its callback runs on or is cut off, and no logout or change of callback waits for it.
-        dispatcher_.Terminate();
         messages_.ForgetDeliveries();
     }
-    dispatcher_.Close();
     ticker_.Finish();
 
     for (const auto& device : devices_.All()) {

@@ -27,11 +27,13 @@ void COSThread::Terminate() {
     }
 }
 
-void COSThread::Finish(uint32_t milliseconds) {
-    if (!IsCurrent() && !Wait(milliseconds)) {
+bool COSThread::Finish(uint32_t milliseconds) {
+    const bool ended = IsCurrent() || Wait(milliseconds);
+    if (!ended) {
         Terminate();
     }
     Close();
+    return ended;
 }
 
 }  // namespace dvrlink

@@ -25,8 +25,8 @@ public:
     bool IsCurrent() const { return thread_ && thread_->IsCurrent(); }
 
     /// Waits for a thread that was asked to stop, terminates it if it does not, and closes the handle.
-    /// On that thread itself it only closes the handle.
-    void Finish(uint32_t milliseconds = kStopWaitMs);
+    /// On that thread itself it only closes the handle. False when it was terminated, or none was created.
+    bool Finish(uint32_t milliseconds = kStopWaitMs);
 
 private:
     std::unique_ptr<platform::Thread> thread_;
